@@ -1,0 +1,149 @@
+#include "AccountStatus.h"
+
+#include "JsonWire.h"
+#include "Replace.h"
+#include "ShowDebug.h"
+#include "cleanHtml.h"
+#include "help.h"
+#include "urlEncode.h"
+
+namespace {
+
+constexpr char kStatusPath[] = "/api/v1/account/status?address=";
+constexpr char kProfilePath[] = "/api/v1/user/profile";
+constexpr char kFeedbackListPath[] = "/api/v1/deal/feedback/list";
+constexpr int kFeedbackLimit = 100;
+
+// Absent or null counts as false: only a daemon that says so succeeded.
+bool SuccessFlag(const json& reply) {
+    const json& success = Member(Member(reply, "result"), "success");
+    if (success.is_null()) return false;
+    if (!success.is_boolean()) throw InvalidResponse("\"success\" is not a flag");
+    return success.get<bool>();
+}
+
+// The first Bitmessage address, or "" for an account without one.
+std::string FirstBitmessage(const json& profile) {
+    const json& list = Member(profile, "bitmessages");
+    if (list.is_null()) return {};
+    if (!list.is_array()) throw InvalidResponse("\"bitmessages\" is not a list");
+    if (list.empty() || list[0].is_null()) return {};
+    if (!list[0].is_string()) throw InvalidResponse("\"bitmessages\" holds no text");
+    return list[0].get<std::string>();
+}
+
+// The printed text, one more line end, and the debug block when asked for.
+Outcome Printed(const std::string& text, const std::string& commandLine, const std::string& reply,
+                bool isDebug) {
+    Outcome out{text + "\n", 0};
+    if (isDebug) out.text += DebugBlock(commandLine, reply, true, text);
+    return out;
+}
+
+}  // namespace
+
+ApiRequest AccountStatusRequest(const std::string& address, const std::string& bkaddress) {
+    ApiRequest request;
+    request.url = address + kStatusPath + url_encode(bkaddress);
+    return request;
+}
+
+Outcome AccountStatusReply(const std::string& reply, const std::string& commandLine, bool isDebug) {
+    if (reply.empty()) return NoResponseOutcome("");
+    const json data = ParseReply(reply);
+    const std::string decoded = DecodedPayload(data);
+    const bool success = SuccessFlag(data);
+    Outcome out{cleanup_html(decoded) + "\n", success ? 0 : 1};
+    if (isDebug) out.text += DebugBlock(commandLine, reply, success, decoded);
+    return out;
+}
+
+ApiRequest ProfileRequest(const std::string& address, const std::string& bkaddress) {
+    return JsonRequest("", address + kProfilePath, ordered_json{{"code", bkaddress}});
+}
+
+Outcome AccountInfoReply(const std::string& reply, const std::string& bkaddress,
+                         const std::string& commandLine, bool isDebug) {
+    if (reply.empty()) return NoResponseOutcome("");
+    const json profile = ParseReply(reply);
+    std::string text = "bitcoin: " + bkaddress + "\n";
+    text += "btckey: " + TextMember(profile, "btckey") + "\n";
+    text += "bitmessage: " + FirstBitmessage(profile) + "\n";
+    text += "pgpkey: " + TextMember(profile, "pgpkey") + "\n";
+    return Printed(text, commandLine, reply, isDebug);
+}
+
+Outcome AccountRaitingReply(const std::string& reply, const std::string& commandLine, bool isDebug) {
+    if (reply.empty()) return NoResponseOutcome("");
+    const json profile = ParseReply(reply);
+    std::string text = "created: " + JsonText(Member(profile, "created")) + "\n";
+    for (const char* role : {"seller", "customer"}) {
+        const json& figures = Member(profile, role);
+        text += std::string(role) + ": \n";
+        text += "    count: " + JsonText(Member(figures, "count")) + "\n";
+        text += "    positive: " + JsonText(Member(figures, "positive")) + "\n";
+    }
+    return Printed(text, commandLine, reply, isDebug);
+}
+
+ApiRequest FeedbackListRequest(const std::string& address, const std::string& bkaddress) {
+    ordered_json search;
+    search["search"] = ordered_json::array(
+        {ordered_json{{"field", "sellercode"}, {"compare", "EQL"}, {"value", bkaddress}}});
+    search["orderby"] = ordered_json::array({" date DESC"});
+    search["reclimit"] = kFeedbackLimit;
+    search["recoffset"] = 0;
+    return JsonRequest("", address + kFeedbackListPath, search);
+}
+
+Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::string& commandLine,
+                              bool isDebug) {
+    if (reply.empty()) return NoResponseOutcome("");
+    const json records = ParseReply(reply);
+    if (!records.is_null() && !records.is_array()) throw InvalidResponse("no feedback list");
+    int positive = 0;
+    int negative = 0;
+    std::string text;
+    for (const json& record : records) {
+        const json& status = Member(record, "statustext");
+        if (!status.is_null() && !status.is_string()) throw InvalidResponse("\"statustext\" is not text");
+        const bool isPositive = status == "positive";
+        const bool isNegative = status == "negative" || status == "neutral";
+        positive += isPositive;
+        negative += isNegative;
+        const bool shown = fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
+                           (fb == kNegativeFeedbacks && isNegative);
+        if (!shown) continue;
+        text += "- deal: " + JsonText(Member(record, "deal")) + "\n";
+        text += "  date: " + JsonText(Member(record, "date")) + "\n";
+        text += "  statustext: " + JsonText(status) + "\n";
+        text += "  comments: " + JsonText(Member(record, "comments")) + "\n";
+    }
+    text += "------------Summary--------------\n";
+    text += "total: " + std::to_string(records.size()) + "\n";
+    text += "positive: " + std::to_string(positive) + "\n";
+    text += "neegative: " + std::to_string(negative) + "\n";
+    return Printed(text, commandLine, reply, isDebug);
+}
+
+int AccountStatus(std::string address, const char* bkaddress, bool isDebug) {
+    const ApiRequest request = AccountStatusRequest(address, bkaddress);
+    return Emit(AccountStatusReply(ExecCommand(request), request.commandLine(), isDebug));
+}
+
+int AccountInfo(std::string address, const char* bkaddress, bool isDebug) {
+    const ApiRequest request = ProfileRequest(address, bkaddress);
+    return Emit(AccountInfoReply(ExecCommand(request), bkaddress, request.commandLine(), isDebug));
+}
+
+int AccountRaiting(std::string address, const char* bkaddress, bool isDebug) {
+    const ApiRequest request = ProfileRequest(address, bkaddress);
+    return Emit(AccountRaitingReply(ExecCommand(request), request.commandLine(), isDebug));
+}
+
+int AccountFeedbacks(std::string address, const char* bkaddress, bool isDebug, int fb) {
+    const ApiRequest request = FeedbackListRequest(address, bkaddress);
+    return Emit(AccountFeedbacksReply(ExecCommand(request), fb, request.commandLine(), isDebug));
+}
+
+void AccountHelp(bool isRussian) { PrintHelp(kAccountStatusHelp, isRussian); }

@@ -1,0 +1,115 @@
+#include "AccountUpdate.h"
+
+#include "JsonWire.h"
+#include "Replace.h"
+#include "ShowDebug.h"
+#include "cleanHtml.h"
+#include "help.h"
+
+namespace {
+
+constexpr char kDefaultAddress[] = "127.0.0.1:4999";
+constexpr char kUpdatePath[] = "/api/v1/client/update";
+
+constexpr char kNoDate[] = "option -d | --date required";
+constexpr char kNoSignature[] = "option -s | --signature required";
+constexpr char kNoData[] = "one of this parameter required: -p | --pgp, -u| --url, -b| --bitmessage";
+constexpr char kEmptyDate[] = "data cold't be empty";
+constexpr char kEmptySignature[] = "signature cold't be empty";
+constexpr char kEmptyUrl[] = "url cold't be empty";
+constexpr char kEmptyBitmessage[] = "bitmessage cold't be empty";
+constexpr char kEmptyPgp[] = "pgp cold't be empty";
+
+// Completes a fixed request with the daemon address and the body, runs it.
+int Send(ApiRequest request, const std::string& address, const ordered_json& body, bool isDebug) {
+    request.url = address + request.url;
+    request.body = body.dump();
+    return Emit(AccountUpdateReply(ExecCommand(request), request.commandLine(), isDebug));
+}
+
+ordered_json UpdateBody(const std::string& bkaddress, const std::string& date) {
+    return ordered_json{{"address", bkaddress}, {"date", date}};
+}
+
+int Refuse(const char* message) { return Emit(Outcome{std::string(message) + "\n", 1}); }
+
+}  // namespace
+
+ApiRequest AccountUpdateUrl() { return JsonEndpoint("POST", kUpdatePath); }
+ApiRequest AccountUpdateBtm() { return JsonEndpoint("POST", kUpdatePath); }
+ApiRequest AccountUpdatePgp() { return JsonEndpoint("POST", kUpdatePath); }
+
+std::vector<std::string> SplitUrls(const std::string& urls) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = urls.find(',', start)) != std::string::npos; start = comma + 1)
+        pieces.push_back(urls.substr(start, comma - start));
+    if (start < urls.size()) pieces.push_back(urls.substr(start));
+    return pieces;
+}
+
+Outcome AccountUpdateReply(const std::string& reply, const std::string& commandLine, bool isDebug) {
+    if (reply.empty()) return NoResponseOutcome("");
+    const json data = ParseReply(reply);
+    const std::string lines = SuccessMessageLines(data);
+    const std::string cleaned = cleanup_html(DecodedPayload(data));
+    Outcome out{lines + "\n", 0};
+    if (isDebug) out.text += DebugBlock(commandLine, lines, true, cleaned);
+    return out;
+}
+
+AccountUpdate::AccountUpdate(const InputParser& parser, bool isRussian)
+    : parser(parser), isRussian(isRussian), address(kDefaultAddress), isDebug(false) {
+    const std::string& value = this->parser.getCmdOption("--address");
+    if (!value.empty()) address = value;
+    isDebug = this->parser.cmdOptionExists("--debug");
+}
+
+int AccountUpdate::Process() { return parser.cmdWordExists("--help") ? Help() : Update(); }
+
+int AccountUpdate::Help() { return PrintHelp(kAccountUpdateHelp, isRussian); }
+
+int AccountUpdate::Update() {
+    auto has = [this](const char* a, const char* b) {
+        return parser.cmdOptionExists(a) || parser.cmdOptionExists(b);
+    };
+    if (!has("-d", "--date")) return Refuse(kNoDate);
+    if (!has("-s", "--signature")) return Refuse(kNoSignature);
+    if (!has("-p", "--pgp") && !has("-u", "--url") && !has("-b", "--bitmessage")) return Refuse(kNoData);
+    const std::string date = GetVal(parser, "-d", "--date");
+    if (date.empty()) return Refuse(kEmptyDate);
+    const std::string signature = GetVal(parser, "-s", "--signature");
+    if (signature.empty()) return Refuse(kEmptySignature);
+
+    if (has("-u", "--url")) {
+        const std::string urls = GetVal(parser, "-u", "--url");
+        return urls.empty() ? Refuse(kEmptyUrl) : ProcessUrl(date, signature, urls);
+    }
+    if (has("-b", "--bitmessage")) {
+        const std::string btmsg = GetVal(parser, "-b", "--bitmessage");
+        return btmsg.empty() ? Refuse(kEmptyBitmessage) : ProcessBitmessage(date, signature, btmsg);
+    }
+    const std::string pgp = GetVal(parser, "-p", "--pgp");
+    return pgp.empty() ? Refuse(kEmptyPgp) : ProcessPgp(date, signature, pgp);
+}
+
+int AccountUpdate::ProcessUrl(std::string date, std::string signature, std::string urls) {
+    ordered_json body = UpdateBody(parser.getLast(), date);
+    body["url"] = SplitUrls(urls);
+    body["sign"] = signature;
+    return Send(AccountUpdateUrl(), address, body, isDebug);
+}
+
+int AccountUpdate::ProcessBitmessage(std::string date, std::string signature, std::string btmsg) {
+    ordered_json body = UpdateBody(parser.getLast(), date);
+    body["bitmessage"] = ordered_json::array({btmsg});
+    body["sign"] = signature;
+    return Send(AccountUpdateBtm(), address, body, isDebug);
+}
+
+int AccountUpdate::ProcessPgp(std::string date, std::string signature, std::string pgp) {
+    ordered_json body = UpdateBody(parser.getLast(), date);
+    body["pgp"] = pgp;
+    body["sign"] = signature;
+    return Send(AccountUpdatePgp(), address, body, isDebug);
+}

@@ -1,0 +1,148 @@
+#include "ExecCommand.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "Output.h"
+
+extern char** environ;
+
+namespace {
+
+const char kCurl[] = "curl";
+// Large reads: a reply of megabytes costs a few hundred system calls.
+constexpr std::size_t kReadChunk = 1 << 16;
+// What execvp searches when PATH is not set.
+const char kDefaultPath[] = "/bin:/usr/bin";
+
+std::string Join(const std::vector<std::string>& words) {
+    std::string line;
+    for (const auto& word : words) {
+        if (!line.empty()) line += ' ';
+        line += word;
+    }
+    return line;
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// curl would read a URL argument that begins with "-" as one of its options.
+void RefuseOptionLikeAddress(const std::string& url) {
+    if (!url.empty() && url[0] == '-')
+        throw Failure("invalid daemon address: " + url.substr(0, url.find("/api/")));
+}
+
+class Pipe {
+public:
+    Pipe() {
+        if (pipe2(fds, O_CLOEXEC) != 0) throw Failure("popen() failed!");
+    }
+    ~Pipe() {
+        closeRead();
+        closeWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    int readEnd() const { return fds[0]; }
+    int writeEnd() const { return fds[1]; }
+    void closeRead() { Close(fds[0]); }
+    void closeWrite() { Close(fds[1]); }
+
+private:
+    int fds[2] = {-1, -1};
+    static void Close(int& fd) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+};
+
+pid_t SpawnCurl(const std::vector<std::string>& args, int stdoutFd) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) throw Failure("popen() failed!");
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, kCurl, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc == ENOENT || rc == EACCES || rc == ENOTDIR || rc == ENOEXEC)
+        throw Failure("curl: not found");
+    if (rc != 0) throw Failure("popen() failed!");
+    return pid;
+}
+
+std::string ReadAll(int fd) {
+    std::string result;
+    for (;;) {
+        std::size_t used = result.size();
+        result.resize(used + kReadChunk);
+        ssize_t got = read(fd, &result[used], kReadChunk);
+        result.resize(used + (got > 0 ? static_cast<std::size_t>(got) : 0));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return result;
+    }
+}
+
+void Wait(pid_t pid) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> ApiRequest::arguments() const {
+    std::vector<std::string> args{kCurl, "-s"};
+    if (followRedirects) args.emplace_back("--location");
+    if (!method.empty()) {
+        args.emplace_back("-X");
+        args.push_back(method);
+    }
+    args.push_back(url);
+    for (const auto& header : headers) {
+        args.emplace_back("-H");
+        args.push_back(header);
+    }
+    if (body) {
+        args.emplace_back("-d");
+        args.push_back(*body);
+    }
+    return args;
+}
+
+std::string ApiRequest::commandLine() const { return Join(arguments()); }
+
+std::string ExecCommand(const ApiRequest& request) {
+    RefuseOptionLikeAddress(request.url);
+    Pipe pipe;
+    pid_t pid = SpawnCurl(request.arguments(), pipe.writeEnd());
+    pipe.closeWrite();
+    std::string result = ReadAll(pipe.readEnd());
+    pipe.closeRead();
+    Wait(pid);
+    return result;
+}
+
+bool CurlAvailable() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : kDefaultPath;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = dirs.find(':', start);
+        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (IsExecutableFile((dir.empty() ? "." : dir) + "/" + kCurl)) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The argument tokens and the lookups every command decides by. Matching is
+// exact and positional only through getCmdOption; there is no option grammar.
+class InputParser {
+public:
+    InputParser() = default;
+    InputParser(int& argc, char** argv);
+    InputParser& operator=(const InputParser&) = default;
+
+    // The token after the first token equal to option, or the empty text.
+    const std::string& getCmdOption(const std::string& option) const;
+    bool cmdOptionExists(const std::string& option) const;
+    const std::string& getLast() const;
+
+    // Like cmdOptionExists, but the message text (the token after the first
+    // "-m" and after the first "--message") is never taken for a routing word:
+    // a feedback text "complete" must not complete a deal.
+    bool cmdWordExists(const std::string& word) const;
+
+private:
+    std::vector<std::string> tokens;
+    bool isMessageText(std::size_t index) const;
+};
+
+// The value of an option spelled two ways: the token after the first
+// occurrence of each, the long spelling (second) winning; an empty token
+// counts as no value.
+std::string GetVal(const InputParser& parser, const std::string& first, const std::string& second);

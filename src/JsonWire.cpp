@@ -1,0 +1,92 @@
+#include "JsonWire.h"
+
+#include "Output.h"
+#include "base64.h"
+
+namespace {
+
+// Deepest nesting of arrays and objects, strings skipped; one linear pass.
+int NestingDepth(const std::string& text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+const json& Null() {
+    static const json null;
+    return null;
+}
+
+}  // namespace
+
+json ParseReply(const std::string& text) {
+    if (NestingDepth(text) > kMaxReplyDepth) throw InvalidResponse("nested too deeply");
+    json reply = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (reply.is_discarded()) throw InvalidResponse("not JSON");
+    return reply;
+}
+
+const json& Member(const json& obj, const char* key) {
+    if (obj.is_null()) return Null();
+    if (!obj.is_object()) throw InvalidResponse(std::string("no object to hold \"") + key + "\"");
+    auto it = obj.find(key);
+    return it == obj.end() ? Null() : *it;
+}
+
+const std::string& TextMember(const json& obj, const char* key) {
+    static const std::string empty;
+    const json& value = Member(obj, key);
+    if (value.is_null()) return empty;
+    if (!value.is_string()) throw InvalidResponse(std::string("\"") + key + "\" is not text");
+    return value.get_ref<const std::string&>();
+}
+
+std::string JsonText(const json& value) { return value.dump(); }
+
+std::string SuccessMessageLines(const json& reply) {
+    const json& result = Member(reply, "result");
+    return "success: " + JsonText(Member(result, "success")) + "\n" +
+           "message: " + JsonText(Member(result, "message")) + "\n";
+}
+
+std::string DecodedPayload(const json& reply) { return base64_decode(TextMember(reply, "payload")); }
+
+namespace {
+constexpr char kJsonHeader[] = "Content-Type: application/json";
+}  // namespace
+
+ApiRequest JsonEndpoint(std::string method, std::string url, bool followRedirects) {
+    ApiRequest request;
+    request.method = std::move(method);
+    request.url = std::move(url);
+    request.followRedirects = followRedirects;
+    request.headers = {kJsonHeader};
+    return request;
+}
+
+ApiRequest JsonRequest(std::string method, std::string url, const ordered_json& body,
+                       bool followRedirects) {
+    ApiRequest request = JsonEndpoint(std::move(method), std::move(url), followRedirects);
+    request.body = body.dump();
+    return request;
+}
+
+ApiRequest JsonRequest(std::string method, std::string url, const json& body, bool followRedirects) {
+    ApiRequest request = JsonEndpoint(std::move(method), std::move(url), followRedirects);
+    request.body = body.dump();
+    return request;
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "ExecCommand.h"
+
+// JSON on the wire: request bodies out, replies in.
+//
+// Reading daemon replies. A reply the commands cannot read throws Failure
+// ("Invalid response from the server: ..."); a member that is merely absent
+// reads as null or as the empty text.
+
+using json = nlohmann::json;                 // replies and the deal record: members by name
+using ordered_json = nlohmann::ordered_json; // request bodies: members in the order set
+
+// Deeper values are refused: writing one out recurses once per level.
+constexpr int kMaxReplyDepth = 512;
+
+// Parses a whole reply text.
+json ParseReply(const std::string& text);
+
+// obj[key] without inserting: null when obj is null or lacks key. Throws when
+// obj is neither an object nor null.
+const json& Member(const json& obj, const char* key);
+
+// A text member: "" when absent or null; throws when of another kind. The
+// reference lives as long as obj.
+const std::string& TextMember(const json& obj, const char* key);
+
+// A value as the library writes it compactly.
+std::string JsonText(const json& value);
+
+// "success: <result.success>\nmessage: <result.message>\n".
+std::string SuccessMessageLines(const json& reply);
+
+// The "payload" member decoded from base64 ("" when absent).
+std::string DecodedPayload(const json& reply);
+
+// A request that carries JSON: its one header, no body yet.
+ApiRequest JsonEndpoint(std::string method, std::string url, bool followRedirects = false);
+
+// A request with a JSON body and its one header. The body is written
+// compactly, non-ASCII text kept as UTF-8; text that is not valid UTF-8 throws
+// (the request is then never sent).
+ApiRequest JsonRequest(std::string method, std::string url, const ordered_json& body,
+                       bool followRedirects = false);
+ApiRequest JsonRequest(std::string method, std::string url, const json& body,
+                       bool followRedirects = false);
