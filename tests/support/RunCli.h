@@ -1,0 +1,22 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One run of the real velk-cli binary.
+struct CliRun {
+    std::string out;   // standard output, byte for byte
+    std::string err;   // standard error (the client never writes there)
+    int code = -1;     // exit code, or -1 when ended by a signal
+    int signal = 0;    // the signal that ended it, if any
+};
+
+// Environment changes for one run: a value sets, nullopt unsets. LANG is
+// unset unless given, so runs do not depend on the caller's locale.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+CliRun RunCli(const std::vector<std::string>& args, const EnvChanges& env = {});
+
+// The path of the binary under test.
+std::string CliPath();
