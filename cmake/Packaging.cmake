@@ -1,0 +1,100 @@
+# Install rules for the man page, the bash completion and the Debian
+# documentation files, and the CPack settings that turn each install
+# component into its own Debian package: velk-cli (component cli) and,
+# when it is built, velk-devd (component devd).
+
+set(VELK_MAINTAINER "velk maintainers <maintainers@users.noreply.c-seed-bffbcd03.example>"
+    CACHE STRING "Maintainer field of the Debian packages")
+set(VELK_DEB_REVISION 1 CACHE STRING "Debian revision of the packages")
+set(VELK_DEB_DISTRIBUTION unstable)
+# The changelog entry is dated by this text, not by the build time, so that
+# two builds of one version give the same package.
+set(VELK_DEB_DATE "Sun, 20 Dec 2026 06:00:00 +0000")
+
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+
+set(_pkg_src ${CMAKE_CURRENT_LIST_DIR}/../packaging)
+set(_pkg_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
+# gzip -n keeps names and times out of the archive, so the bytes depend only
+# on the source; Debian wants man pages and changelogs compressed with -9.
+function(velk_gzip target source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${source} > ${output}
+    DEPENDS ${source}
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()
+
+# Documentation files that Debian requires of every binary package.
+function(velk_package_docs package component)
+  set(VELK_DEB_PACKAGE ${package})
+  configure_file(${_pkg_src}/changelog.Debian.in ${_pkg_out}/${package}/changelog.Debian @ONLY)
+  velk_gzip(${package}-changelog ${_pkg_out}/${package}/changelog.Debian
+            ${_pkg_out}/${package}/changelog.Debian.gz)
+  install(FILES ${_pkg_src}/copyright ${_pkg_out}/${package}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+          COMPONENT ${component})
+endfunction()
+
+# The man page states the version, so it is filled in from PROJECT_VERSION.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../man/velk-cli.1.in ${_pkg_out}/velk-cli.1 @ONLY)
+velk_gzip(velk-cli-man ${_pkg_out}/velk-cli.1 ${_pkg_out}/velk-cli.1.gz)
+install(FILES ${_pkg_out}/velk-cli.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../completion/velk-cli
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT cli)
+velk_package_docs(velk-cli cli)
+
+set(CPACK_COMPONENTS_ALL cli)
+if(TARGET velk-devd)
+  velk_package_docs(velk-devd devd)
+  list(APPEND CPACK_COMPONENTS_ALL devd)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velk-cli)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${VELK_MAINTAINER})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VELK_DEB_REVISION})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELK_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# CPack puts the package-wide summary in front of every component's
+# description unless the summary is CPack's own default text; each
+# description below begins with its package's synopsis, so keep the default.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME velk-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS curl)
+set(CPACK_DEBIAN_CLI_DESCRIPTION
+"command-line client of the velk deals daemon
+velk-cli talks to velk, the deals module of the korvane deal service,
+over its REST interface. Sellers and customers use it from a shell or a
+script to look up accounts by bitcoin address (status, profile, rating,
+received feedback), to update their own account data under a bitcoin
+signature, and to create, show, complete, cancel and rate escrow deals.
+.
+The client keeps no state and reads no files: every run sends one or two
+HTTP requests through curl, prints the answer and reports it in its exit
+code. Help screens are available in English and Russian.")
+
+set(CPACK_DEBIAN_DEVD_PACKAGE_NAME velk-devd)
+set(CPACK_DEBIAN_DEVD_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_DEVD_DESCRIPTION
+"local stand-in for the velk deals daemon
+velk-devd answers the REST interface that velk-cli speaks, keeping
+accounts and deals in memory (or in a state file), so that the client can
+be tried and integrated without the real service. It listens on the
+loopback address by default and verifies no bitcoin signature: it is a
+development tool, not a deals service.")
+
+include(CPack)

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The man page renders without a single warning, and it describes every
+# option that the program's help screens list.
+# Usage: man_page_test.sh MAN_PAGE VELK_CLI
+set -euo pipefail
+page=$1 binary=$2
+source "$(dirname "$0")/help_options.sh"
+fail=0
+
+for renderer in "groff -ww -z -man" "man -l"; do
+    # shellcheck disable=SC2086
+    warnings=$(MANWIDTH=80 $renderer "$page" 2>&1 >/dev/null) || { echo "FAIL: $renderer exited non-zero"; fail=1; }
+    if [[ -n $warnings ]]; then
+        echo "FAIL: $renderer warns:"; echo "$warnings"; fail=1
+    fi
+done
+
+# The source with its escapes undone: rendered text would hyphenate words.
+text=$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/^\.SH //' -e 's/^"\(.*\)"$/\1/' "$page")
+for section in NAME SYNOPSIS DESCRIPTION "GLOBAL OPTIONS" "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
+    grep -qx "$section" <<<"$text" || { echo "FAIL: no section $section"; fail=1; }
+done
+
+listed=$(help_options "$binary")
+[[ $(wc -l <<<"$listed") -gt 30 ]] || { echo "FAIL: too few options read from the help screens"; fail=1; }
+while IFS=$'\t' read -r screen option; do
+    grep -qE -- "(^|[^a-z_-])$option([^a-z_-]|$)" <<<"$text" ||
+        { echo "FAIL: $option of '$screen' is not in the man page"; fail=1; }
+done <<<"$listed"
+
+[[ $fail -eq 0 ]] && echo "man page: ok"
+exit $fail
