@@ -18,7 +18,7 @@ public:
     struct Reply {
         std::string body;
         int status = 200;
-        std::string location;  // set: a redirect to this path
+        std::string location = {};  // set: a redirect to this path
     };
     struct Request {
         std::string method;

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "RunCli.h"
+#include "help.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(VELK_FIXTURES) + "/help/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct LangCase {
+    std::optional<std::string> lang;
+    bool russian;
+};
+
+const LangCase kLangs[] = {
+    {std::nullopt, false}, {"", false},           {"ru_RU.UTF-8", true}, {"ru_RU.utf8", false},
+    {"ru_RU", false},      {"ru_RU.UTF-8@euro", false}, {"RU_ru.UTF-8", false}, {"en_US.UTF-8", false},
+};
+
+TEST(IsRuLang, OnlyTheExactValueChoosesRussian) {
+    for (const auto& c : kLangs) {
+        if (c.lang) setenv("LANG", c.lang->c_str(), 1);
+        else unsetenv("LANG");
+        EXPECT_EQ(IsRuLang(), c.russian) << c.lang.value_or("(unset)");
+    }
+    unsetenv("LANG");
+}
+
+TEST(GetEnv, DefaultOnlyWhenUnset) {
+    setenv("VELK_TEST_EMPTY", "", 1);
+    EXPECT_STREQ(GetEnv("VELK_TEST_EMPTY", "d"), "");
+    EXPECT_STREQ(GetEnv("VELK_TEST_SURELY_UNSET", "d"), "d");
+}
+
+struct ScreenCase {
+    std::vector<std::string> args;
+    EnvChanges env;
+    std::string fixture;
+};
+
+const ScreenCase kGlobalScreens[] = {
+    {{}, {}, "GlobalHelp.en.txt"},
+    {{"--help"}, {}, "GlobalHelp.en.txt"},
+    {{"--debug", "--address", "x:1"}, {}, "GlobalHelp.en.txt"},
+    {{"account"}, {}, "GlobalHelp.en.txt"},
+    {{"account", "info", "X"}, {}, "GlobalHelp.en.txt"},
+    {{}, {{"LANG", "ru_RU.UTF-8"}}, "GlobalHelp.ru.txt"},
+    {{"--help"}, {{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, "GlobalHelp.ru.txt"},
+    {{}, {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "ru_RU.UTF-8"}, {"LANGUAGE", "ru"}}, "GlobalHelp.en.txt"},
+};
+
+TEST(GlobalHelp, ByteForByteInBothLanguages) {
+    for (const auto& c : kGlobalScreens) {
+        const CliRun run = RunCli(c.args, c.env);
+        EXPECT_EQ(run.out, Fixture(c.fixture)) << c.fixture;
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(GlobalHelp, ScreensEndAsDrawn) {
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::string en = RunCli({}).out;
+    EXPECT_EQ(en.substr(0, 7), "\nUsage:");
+    EXPECT_TRUE(endsWith(en, "\n        Leave negative feedback\n\n"));
+    const std::string ru = RunCli({}, {{"LANG", "ru_RU.UTF-8"}}).out;
+    EXPECT_TRUE(endsWith(ru, "\xd0\xbe\xd1\x82\xd0\xb7\xd1\x8b\xd0\xb2        \n        \n"));
+}
+
+TEST(Version, WinsOverEveryCommand) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--version"}, {"deal", "create", "--version"}, {"account", "status", "--help", "--version"}}) {
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.out, "Version: 1.0.1\n");
+        EXPECT_EQ(run.code, 0);
+    }
+}
+
+TEST(Version, IsMessageTextAfterDashM) {
+    // "--version" as a feedback text must not stop the command; with no
+    // daemon listening the run ends in the no-response line instead.
+    const CliRun run = RunCli({"--address", "127.0.0.1:1", "deal", "cancel", "-m", "--version", "X"});
+    EXPECT_EQ(run.out, "No response from the server.\n");
+    EXPECT_EQ(run.code, 1);
+}
+
+TEST(StartUpCheck, WithoutCurlEveryCommandLineSaysSo) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--version"}, {"deal", "status", "-h"}}) {
+        for (const std::optional<std::string>& path : {std::optional<std::string>("/nonexistent"),
+                                                      std::optional<std::string>("")}) {
+            const CliRun run = RunCli(args, {{"PATH", path}});
+            EXPECT_EQ(run.out, "curl: not found\n");
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "RunCli.h"
+#include "StandIn.h"
+
+namespace {
+
+constexpr char kAccountStatus[] = "/api/v1/account/status";
+constexpr char kDealCreate[] = "/api/v1/deal/create";
+constexpr char kDealLookup[] = "/api/v1/deal/status";
+constexpr char kNone[] = "";
+
+struct RouteCase {
+    std::vector<std::string> args;
+    const char* firstPath;  // the request the chosen command sends, or none
+    const char* output;     // the start of what it prints
+    int code;
+};
+
+// Which command runs when several group words are present.
+const RouteCase kRoutes[] = {
+    {{"status", "account", "X"}, kAccountStatus, "", 0},
+    {{"deal", "create", "-a", "account", "status"}, kAccountStatus, "", 0},
+    {{"account", "update", "-d", "status"}, kAccountStatus, "", 0},
+    {{"account", "update", "deal", "create"}, kNone, "option -d | --date required\n", 1},
+    {{"deal", "create", "-m", "account", "-a", "status"}, kDealCreate, "success: ", 0},
+    {{"deal", "status", "-m", "account", "--message", "update", "X"}, kDealLookup, "<pre></pre>\n\n", 0},
+    {{"account", "-m", "status", "deal", "create"}, kDealCreate, "success: ", 0},
+    {{"account", "-m", "status"}, kNone, "\nUsage: velk-cli [global]", 0},
+    {{"deal"}, kNone, "", 1},
+};
+
+TEST(Routing, PrecedenceByPresence) {
+    for (const auto& c : kRoutes) {
+        StandIn daemon;
+        for (const char* path : {kAccountStatus, kDealCreate, kDealLookup})
+            daemon.script(path, StandIn::Reply{Envelope(true, "m", "<pre></pre>")});
+        std::vector<std::string> args{"--address", daemon.address()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = RunCli(args);
+        const auto seen = daemon.requests();
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(seen.empty() ? std::string() : seen[0].path, c.firstPath);
+        EXPECT_EQ(run.out.substr(0, std::string(c.output).size()), c.output);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(Routing, AddressOptionRules) {
+    StandIn daemon;
+    daemon.script(kAccountStatus, StandIn::Reply{Envelope(true, "", "<pre>up</pre>")});
+    // An empty --address value keeps the default, where nothing listens here.
+    const CliRun empty = RunCli({"account", "status", "--address", "", "X"});
+    EXPECT_EQ(empty.out, "No response from the server.\n");
+    const CliRun given = RunCli({"account", "status", "--address", daemon.address(), "X"});
+    EXPECT_EQ(given.out, "up\n");
+    const CliRun dash = RunCli({"account", "status", "--address", "-K/etc/passwd", "X"});
+    EXPECT_EQ(dash.out, "invalid daemon address: -K/etc/passwd\n");
+    EXPECT_EQ(dash.code, 1);
+    EXPECT_EQ(daemon.requests().size(), 1u);
+}
+
+}  // namespace
