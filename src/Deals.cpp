@@ -50,6 +50,22 @@ void RemoveUtcIn(json& deal, const char* object, const char* key) {
     RemoveUtc(*it, key);
 }
 
+// Serialising a text that is not valid UTF-8 throws; texts bound for the
+// action request are tried before the lookup, so such a run sends nothing.
+void RequireSendable(const std::string& text) { static_cast<void>(json(text).dump()); }
+
+// The reason or feedback text and the signature of cancel and negative feedback.
+struct SignedText {
+    std::string message, sign;
+};
+
+SignedText SignedTextOf(const InputParser& parser) {
+    SignedText text{GetVal(parser, "-m", "--message"), GetVal(parser, "-s", "--signature")};
+    RequireSendable(text.message);
+    RequireSendable(text.sign);
+    return text;
+}
+
 void RemoveUtcFromTimes(json& deal) {
     RemoveUtc(deal, "date");
     RemoveUtcIn(deal, "feedback", "leave_before");
@@ -173,17 +189,16 @@ bool NamesPaidState(const std::string& decoded) {
     return false;
 }
 
+std::string StatusDebugLines(const std::string& commandLine, const std::string& reply) {
+    return "command line\n" + commandLine + "\n" + reply + "\n";
+}
+
 Outcome StatusReply(const std::string& reply, const std::string& commandLine, bool isDebug,
                     bool checkPaid) {
-    std::string prefix = isDebug ? "command line\n" + commandLine + "\n" + reply + "\n" : "";
-    if (reply.empty()) {
-        Outcome none = NoResponseOutcome("");
-        none.text.insert(0, prefix);
-        return none;
-    }
+    if (reply.empty()) return NoResponseOutcome("");
     const std::string decoded = DecodedPayload(ParseReply(reply));
     const bool isPayment = NamesPaidState(decoded);
-    Outcome out{prefix + decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
+    Outcome out{decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
     if (isDebug) out.text += DebugBlock(commandLine, reply, true, decoded + "\n");
     return out;
 }
@@ -308,7 +323,9 @@ ApiRequest Deals::CommonStatus() { return DealLookupRequest(address, parser.getL
 int Deals::Status() {
     const ApiRequest request = CommonStatus();
     const bool checkPaid = parser.cmdOptionExists("-i") || parser.cmdOptionExists("--is-paid");
-    return Emit(StatusReply(ExecCommand(request), request.commandLine(), isDebug, checkPaid));
+    const std::string reply = ExecCommand(request);
+    if (isDebug) Emit(StatusDebugLines(request.commandLine(), reply));
+    return Emit(StatusReply(reply, request.commandLine(), isDebug, checkPaid));
 }
 
 int Deals::LookupThen(const std::function<ApiRequest(const std::string& lookupReply)>& action) {
@@ -334,17 +351,15 @@ int Deals::Complete() {
 }
 
 int Deals::Cancel() {
-    const std::string message = GetVal("-m", "--message");
-    const std::string sign = GetVal("-s", "--signature");
+    const SignedText text = SignedTextOf(parser);
     return LookupThen([&](const std::string& reply) {
-        return CancelRequest(address, DealRecord(reply, false), message, sign);
+        return CancelRequest(address, DealRecord(reply, false), text.message, text.sign);
     });
 }
 
 int Deals::Negative() {
-    const std::string message = GetVal("-m", "--message");
-    const std::string sign = GetVal("-s", "--signature");
+    const SignedText text = SignedTextOf(parser);
     return LookupThen([&](const std::string& reply) {
-        return NegativeRequest(address, DealRecord(reply, true), message, sign);
+        return NegativeRequest(address, DealRecord(reply, true), text.message, text.sign);
     });
 }

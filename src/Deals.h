@@ -19,6 +19,9 @@ ApiRequest CreateRequest(const std::string& address, const CreateOptions& option
 Outcome CreateReply(const std::string& reply, const std::string& commandLine, bool isDebug);
 
 ApiRequest DealLookupRequest(const std::string& address, const std::string& deal);
+// The lines --debug puts before everything else status prints, so they show
+// even when the reply turns out empty or unreadable.
+std::string StatusDebugLines(const std::string& commandLine, const std::string& reply);
 // With checkPaid, the exit code tells a paid deal (0) from any other (1).
 Outcome StatusReply(const std::string& reply, const std::string& commandLine, bool isDebug,
                     bool checkPaid);
