@@ -13,8 +13,8 @@ set(VELK_DEB_DATE "Sun, 20 Dec 2026 06:00:00 +0000")
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 
-set(_pkg_src ${CMAKE_CURRENT_LIST_DIR}/../packaging)
-set(_pkg_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+set(_pkg_src ${PROJECT_SOURCE_DIR}/packaging)
+set(_pkg_out ${PROJECT_BINARY_DIR}/packaging)
 
 # gzip -n keeps names and times out of the archive, so the bytes depend only
 # on the source; Debian wants man pages and changelogs compressed with -9.
@@ -37,17 +37,22 @@ function(velk_package_docs package component)
           COMPONENT ${component})
 endfunction()
 
-# The man page states the version, so it is filled in from PROJECT_VERSION.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/../man/velk-cli.1.in ${_pkg_out}/velk-cli.1 @ONLY)
-velk_gzip(velk-cli-man ${_pkg_out}/velk-cli.1 ${_pkg_out}/velk-cli.1.gz)
-install(FILES ${_pkg_out}/velk-cli.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/../completion/velk-cli
+# A man page states the version, so it is filled in from PROJECT_VERSION.
+function(velk_man_page program component)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${_pkg_out}/${program}.1 @ONLY)
+  velk_gzip(${program}-man ${_pkg_out}/${program}.1 ${_pkg_out}/${program}.1.gz)
+  install(FILES ${_pkg_out}/${program}.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+endfunction()
+
+velk_man_page(velk-cli cli)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/velk-cli
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT cli)
 velk_package_docs(velk-cli cli)
 
 set(CPACK_COMPONENTS_ALL cli)
 if(TARGET velk-devd)
+  velk_man_page(velk-devd devd)
   velk_package_docs(velk-devd devd)
   list(APPEND CPACK_COMPONENTS_ALL devd)
 endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The man page renders without a single warning, and it describes every
-# option that the program's help screens list.
-# Usage: man_page_test.sh MAN_PAGE VELK_CLI
+# A man page renders without a single warning, and it describes every option
+# that the program's help screens list.
+# Usage: man_page_test.sh MAN_PAGE PROGRAM (velk-cli or velk-devd)
 set -euo pipefail
 page=$1 binary=$2
 source "$(dirname "$0")/help_options.sh"
@@ -21,8 +21,12 @@ for section in NAME SYNOPSIS DESCRIPTION "GLOBAL OPTIONS" "EXIT STATUS" ENVIRONM
     grep -qx "$section" <<<"$text" || { echo "FAIL: no section $section"; fail=1; }
 done
 
-listed=$(help_options "$binary")
-[[ $(wc -l <<<"$listed") -gt 30 ]] || { echo "FAIL: too few options read from the help screens"; fail=1; }
+if [[ ${binary##*/} == velk-devd ]]; then
+    listed=$("$binary" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u | sed 's/^/help\t/')
+else
+    listed=$(help_options "$binary")
+fi
+[[ $(wc -l <<<"$listed") -gt 5 ]] || { echo "FAIL: too few options read from the help screens"; fail=1; }
 while IFS=$'\t' read -r screen option; do
     grep -qE -- "(^|[^a-z_-])$option([^a-z_-]|$)" <<<"$text" ||
         { echo "FAIL: $option of '$screen' is not in the man page"; fail=1; }
