@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "RunCli.h"
+#include "StandIn.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr char kLookup[] = "/api/v1/deal/status";
+constexpr char kCreate[] = "/api/v1/deal/create";
+constexpr char kComplete[] = "/api/v1/deal/complete";
+constexpr char kCancel[] = "/api/v1/deal/cancel";
+constexpr char kFeedback[] = "/api/v1/deal/feedback";
+
+std::string HelpFixture(const std::string& name) {
+    std::ifstream in(std::string(VELK_FIXTURES) + "/help/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A stand-in that answers every deal path, the lookup with a small record.
+struct DealDaemon {
+    StandIn daemon;
+    DealDaemon() {
+        daemon.script(kLookup, StandIn::Reply{R"({"payload":"","deal":{"date":"d"}})"});
+        for (const char* path : {kCreate, kComplete, kCancel, kFeedback})
+            daemon.script(path, StandIn::Reply{Envelope(true, "ok", "")});
+    }
+    CliRun run(Args args, const EnvChanges& env = {}) {
+        args.insert(args.begin(), {"--address", daemon.address()});
+        CliRun result = RunCli(args, env);
+        EXPECT_EQ(result.err, "");
+        return result;
+    }
+};
+
+struct HelpCase {
+    Args args;
+    const char* screen;  // fixture name without language and extension
+};
+
+// The first word of create, status, complete, cancel, negative that is
+// present chooses the screen, wherever the words stand.
+const HelpCase kHelpScreens[] = {
+    {{"deal", "create", "--help"}, "DealCreateHelp"},
+    {{"deal", "status", "-h"}, "DealStatusHelp"},
+    {{"-h", "complete", "deal"}, "DealCompleteHelp"},
+    {{"deal", "cancel", "--help"}, "DealCancelHelp"},
+    {{"deal", "negative", "-h"}, "DealNegativeHelp"},
+    {{"deal", "-h", "status", "create"}, "DealCreateHelp"},
+    {{"deal", "negative", "cancel", "--help", "X"}, "DealCancelHelp"},
+    {{"deal", "cancel", "complete", "-h"}, "DealCompleteHelp"},
+    {{"deal", "negative", "-m", "status", "--help"}, "DealNegativeHelp"},
+};
+
+TEST(DealHelp, ScreensByteForByteInBothLanguagesAndNothingSent) {
+    DealDaemon stand;
+    for (const auto& c : kHelpScreens) {
+        for (const bool russian : {false, true}) {
+            SCOPED_TRACE(testing::PrintToString(c.args));
+            const EnvChanges env = russian ? EnvChanges{{"LANG", "ru_RU.UTF-8"}} : EnvChanges{};
+            const CliRun run = stand.run(c.args, env);
+            EXPECT_EQ(run.out, HelpFixture(std::string(c.screen) + (russian ? ".ru.txt" : ".en.txt")));
+            EXPECT_EQ(run.code, 0);
+        }
+    }
+    EXPECT_TRUE(stand.daemon.requests().empty());
+}
+
+struct RunCase {
+    Args args;
+    std::vector<std::string> paths;  // the requests sent, in order
+    int code;
+};
+
+const RunCase kRuns[] = {
+    // No subcommand word: no output at all, and exit code 1.
+    {{"deal"}, {}, 1},
+    {{"deal", "--help"}, {}, 1},
+    {{"deal", "-h"}, {}, 1},
+    {{"deal", "-m", "create"}, {}, 1},
+    // Table order decides between words; the message text is never a word.
+    {{"deal", "create", "-a", "status"}, {kCreate}, 0},
+    {{"deal", "complete", "status", "X"}, {kLookup}, 0},
+    {{"deal", "cancel", "complete", "X"}, {kLookup, kComplete}, 0},
+    {{"deal", "negative", "cancel", "X"}, {kLookup, kCancel}, 0},
+    {{"deal", "negative", "-m", "cancel", "-s", "S", "X"}, {kLookup, kFeedback}, 0},
+    {{"deal", "cancel", "-m", "--help", "-s", "S", "X"}, {kLookup, kCancel}, 0},
+    {{"deal", "negative", "--message", "-h", "X"}, {kLookup, kFeedback}, 0},
+};
+
+TEST(DealRouting, PrecedenceByPresenceInTableOrder) {
+    for (const auto& c : kRuns) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        DealDaemon stand;
+        const CliRun run = stand.run(c.args);
+        std::vector<std::string> paths;
+        for (const auto& request : stand.daemon.requests()) paths.push_back(request.path);
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(run.code, c.code);
+        if (c.paths.empty()) {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+// The token after "-m" is the text that is sent, even when it spells a word.
+TEST(DealRouting, MessageTextIsSentNotRouted) {
+    DealDaemon negative;
+    negative.run({"deal", "negative", "-m", "cancel", "-s", "S", "X"});
+    const auto feedback = nlohmann::json::parse(negative.daemon.requests().at(1).body);
+    EXPECT_EQ(feedback["feedback"]["comments"], "cancel");
+    EXPECT_EQ(feedback["customer"]["signature"], "S");
+
+    DealDaemon cancel;
+    cancel.run({"deal", "cancel", "-m", "--help", "-s", "S", "X"});
+    const auto cancelled = nlohmann::json::parse(cancel.daemon.requests().at(1).body);
+    EXPECT_EQ(cancelled["feedback"]["comments"], "--help");
+    EXPECT_EQ(cancelled["seller"]["signature"], "S");
+}
+
+}  // namespace
