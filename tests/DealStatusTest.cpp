@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "Deals.h"
+#include "RunCli.h"
+#include "StandIn.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr char kLookup[] = "/api/v1/deal/status";
+
+struct PaidCase {
+    std::string decoded;
+    bool paid;
+};
+
+// A paid word counts only where no ASCII letter or digit touches it.
+const PaidCase kPaid[] = {
+    {"Status: Paid", true},      {"<b>Paid</b>", true},     {"Paid.", true},
+    {"Paid", true},              {"Completed\n", true},     {"state=Executed", true},
+    {"NotPaid, then Paid", true}, {"Paid2 Executed", true}, {"NotPaid", false},
+    {"Paid2", false},            {"paid", false},           {"Unpaid Incompleted", false},
+    {"", false},                 {"PAID", false},           {"_Paid", true},
+};
+
+TEST(NamesPaidState, WholeWordsOnly) {
+    for (const auto& c : kPaid) EXPECT_EQ(NamesPaidState(c.decoded), c.paid) << c.decoded;
+}
+
+TEST(StatusReply, PrintsPayloadAndTellsPaidByExitCode) {
+    const std::string paid = Envelope(false, "", "Status: <b>Paid</b>");
+    EXPECT_EQ(StatusReply(paid, "", false, false).text, "Status: <b>Paid</b>\n\n");
+    EXPECT_EQ(StatusReply(paid, "", false, true).code, 0);
+    const std::string unpaid = Envelope(true, "", "Status: NotPaid");
+    EXPECT_EQ(StatusReply(unpaid, "", false, false).code, 0);
+    EXPECT_EQ(StatusReply(unpaid, "", false, true).code, 1);
+    EXPECT_EQ(StatusReply("{}", "", false, true).text, "\n\n");
+    EXPECT_EQ(StatusReply("{}", "", false, true).code, 1);
+    EXPECT_EQ(StatusReply("", "", false, true).text, "No response from the server.\n");
+    EXPECT_EQ(StatusReply("", "", false, false).code, 1);
+    EXPECT_THROW(StatusReply("<html>", "", false, false), Failure);
+    EXPECT_THROW(StatusReply(R"({"payload":[]})", "", false, false), Failure);
+}
+
+CliRun RunStatus(StandIn& daemon, const Args& tail) {
+    Args args{"--address", daemon.address(), "deal", "status"};
+    args.insert(args.end(), tail.begin(), tail.end());
+    CliRun run = RunCli(args);
+    EXPECT_EQ(run.err, "");
+    return run;
+}
+
+struct RunCase {
+    Args tail;
+    std::string payload;
+    std::string lookedUp;  // the "address" of the lookup body
+    int code;
+};
+
+const RunCase kRuns[] = {
+    {{"X"}, "Unpaid", "X", 0},
+    {{"-i", "X"}, "Unpaid", "X", 1},
+    {{"--is-paid", "X"}, "Completed", "X", 0},
+    {{"X", "-i"}, "Paid", "-i", 0},
+    {{}, "Paid", "status", 0},
+};
+
+TEST(DealStatus, LooksUpTheLastToken) {
+    for (const auto& c : kRuns) {
+        SCOPED_TRACE(testing::PrintToString(c.tail));
+        StandIn daemon;
+        daemon.script(kLookup, StandIn::Reply{Envelope(true, "", c.payload)});
+        const CliRun run = RunStatus(daemon, c.tail);
+        EXPECT_EQ(run.out, c.payload + "\n\n");
+        EXPECT_EQ(run.code, c.code);
+        const auto requests = daemon.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].method, "POST");
+        EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+        EXPECT_EQ(requests[0].body, R"({"address":")" + c.lookedUp + "\"}");
+    }
+}
+
+// With --debug the lookup's command line and reply come before anything
+// else, the no-response line and the invalid-reply line included.
+TEST(DealStatus, DebugLinesComeFirst) {
+    StandIn daemon;
+    const std::string url = "curl -s -X POST " + daemon.address() +
+                            R"(/api/v1/deal/status -H Content-Type: application/json -d {"address":"X"})";
+    const std::string head = "command line\n" + url + "\n";
+    EXPECT_EQ(RunStatus(daemon, {"--debug", "X"}).out, head + "\nNo response from the server.\n");
+
+    daemon.script(kLookup, StandIn::Reply{"not json"});
+    const CliRun invalid = RunStatus(daemon, {"--debug", "X"});
+    EXPECT_EQ(invalid.out.substr(0, head.size() + 9), head + "not json\n");
+    EXPECT_EQ(invalid.out.substr(head.size() + 9).rfind("Invalid response from the server", 0), 0u);
+    EXPECT_EQ(invalid.code, 1);
+
+    const std::string reply = Envelope(true, "", "Paid");
+    daemon.script(kLookup, StandIn::Reply{reply});
+    const CliRun run = RunStatus(daemon, {"--debug", "-i", "X"});
+    EXPECT_EQ(run.out, head + reply + "\nPaid\n\n"
+                       "---------------DEBUG---------------\n"
+                       "command: " + CliPath() + " --address " + daemon.address() + " deal status --debug -i X\n"
+                       "success: 1\nurl: " + url + "\nResult: \n" + reply + "\nPayload: \nPaid\n\n"
+                       "---------------END DEBUG---------------\n");
+    EXPECT_EQ(run.code, 0);
+}
+
+TEST(DealStatus, NonUtf8AddressSendsNothing) {
+    StandIn daemon;
+    daemon.script(kLookup, StandIn::Reply{Envelope(true, "", "Paid")});
+    const CliRun run = RunStatus(daemon, {"\xff"});
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(daemon.requests().empty());
+}
+
+}  // namespace
