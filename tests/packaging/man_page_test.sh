@@ -17,15 +17,17 @@ done
 
 # The source with its escapes undone: rendered text would hyphenate words.
 text=$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/^\.SH //' -e 's/^"\(.*\)"$/\1/' "$page")
-for section in NAME SYNOPSIS DESCRIPTION "GLOBAL OPTIONS" "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
-    grep -qx "$section" <<<"$text" || { echo "FAIL: no section $section"; fail=1; }
-done
-
+sections=(NAME SYNOPSIS DESCRIPTION EXAMPLES "SEE ALSO")
 if [[ ${binary##*/} == velk-devd ]]; then
+    sections+=(OPTIONS)
     listed=$("$binary" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u | sed 's/^/help\t/')
 else
+    sections+=("GLOBAL OPTIONS" "EXIT STATUS" ENVIRONMENT FILES)
     listed=$(help_options "$binary")
 fi
+for section in "${sections[@]}"; do
+    grep -qx "$section" <<<"$text" || { echo "FAIL: no section $section"; fail=1; }
+done
 [[ $(wc -l <<<"$listed") -gt 5 ]] || { echo "FAIL: too few options read from the help screens"; fail=1; }
 while IFS=$'\t' read -r screen option; do
     grep -qE -- "(^|[^a-z_-])$option([^a-z_-]|$)" <<<"$text" ||
