@@ -1,5 +1,7 @@
 #include "AccountUpdate.h"
 
+#include <utility>
+
 #include "JsonWire.h"
 #include "Replace.h"
 #include "ShowDebug.h"
@@ -27,8 +29,16 @@ int Send(ApiRequest request, const std::string& address, const ordered_json& bod
     return Emit(AccountUpdateReply(ExecCommand(request), request.commandLine(), isDebug));
 }
 
-ordered_json UpdateBody(const std::string& bkaddress, const std::string& date) {
-    return ordered_json{{"address", bkaddress}, {"date", date}};
+// The body of every update: the account, the date, the one changed member,
+// the signature, in this order.
+ordered_json UpdateBody(const std::string& bkaddress, const std::string& date, const char* member,
+                        ordered_json value, const std::string& signature) {
+    ordered_json body;
+    body["address"] = bkaddress;
+    body["date"] = date;
+    body[member] = std::move(value);
+    body["sign"] = signature;
+    return body;
 }
 
 int Refuse(const char* message) { return Emit(Outcome{std::string(message) + "\n", 1}); }
@@ -94,22 +104,17 @@ int AccountUpdate::Update() {
 }
 
 int AccountUpdate::ProcessUrl(std::string date, std::string signature, std::string urls) {
-    ordered_json body = UpdateBody(parser.getLast(), date);
-    body["url"] = SplitUrls(urls);
-    body["sign"] = signature;
+    const ordered_json body = UpdateBody(parser.getLast(), date, "url", SplitUrls(urls), signature);
     return Send(AccountUpdateUrl(), address, body, isDebug);
 }
 
 int AccountUpdate::ProcessBitmessage(std::string date, std::string signature, std::string btmsg) {
-    ordered_json body = UpdateBody(parser.getLast(), date);
-    body["bitmessage"] = ordered_json::array({btmsg});
-    body["sign"] = signature;
+    const ordered_json body =
+        UpdateBody(parser.getLast(), date, "bitmessage", ordered_json::array({btmsg}), signature);
     return Send(AccountUpdateBtm(), address, body, isDebug);
 }
 
 int AccountUpdate::ProcessPgp(std::string date, std::string signature, std::string pgp) {
-    ordered_json body = UpdateBody(parser.getLast(), date);
-    body["pgp"] = pgp;
-    body["sign"] = signature;
+    const ordered_json body = UpdateBody(parser.getLast(), date, "pgp", pgp, signature);
     return Send(AccountUpdatePgp(), address, body, isDebug);
 }

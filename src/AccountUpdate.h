@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "ExecCommand.h"
 #include "InputParser.h"

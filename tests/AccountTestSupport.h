@@ -1,0 +1,98 @@
+#pragma once
+// Shared by the account command tests: runs of the real binary against the
+// stand-in daemon, recorded requests as one comparable line, fixtures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Output.h"
+#include "RunCli.h"
+#include "StandIn.h"
+
+using Args = std::vector<std::string>;
+
+inline std::string ReadFixture(const std::string& relative) {
+    std::ifstream in(std::string(VELK_FIXTURES) + "/" + relative, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline StandIn::Reply Body(const std::string& body) { return StandIn::Reply{body, 200, ""}; }
+
+// "METHOD /path?query [Content-Type] body", as the stand-in received it.
+inline std::string Seen(const StandIn::Request& r) {
+    return r.method + " " + r.path + (r.query.empty() ? "" : "?" + r.query) + " [" +
+           r.header("Content-Type") + "] " + r.body;
+}
+
+inline std::vector<std::string> SeenAll(const StandIn& daemon) {
+    std::vector<std::string> lines;
+    for (const auto& r : daemon.requests()) lines.push_back(Seen(r));
+    return lines;
+}
+
+// The arguments, with the daemon address put in front of them.
+inline Args At(const std::string& address, Args args) {
+    args.insert(args.begin(), {"--address", address});
+    return args;
+}
+
+// A run against the daemon address; the client never writes to stderr.
+inline CliRun RunAt(const std::string& address, const Args& args, const EnvChanges& env = {}) {
+    CliRun run = RunCli(At(address, args), env);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.signal, 0);
+    return run;
+}
+
+// A daemon address where nothing listens: a stand-in's, once it has stopped.
+inline std::string ClosedAddress() {
+    StandIn closed;
+    return closed.address();
+}
+
+// The "command: " line's text: the program and its arguments, single-spaced.
+inline std::string Invocation(const Args& args) {
+    std::string line = CliPath();
+    for (const auto& a : args) line += " " + a;
+    return line;
+}
+
+// The --debug block that ends a run.
+inline std::string DebugText(const Args& args, bool success, const std::string& url,
+                             const std::string& result, const std::string& payload) {
+    return "---------------DEBUG---------------\ncommand: " + Invocation(args) + "\nsuccess: " +
+           (success ? "1" : "0") + "\nurl: " + url + "\nResult: \n" + result + "\nPayload: \n" + payload +
+           "\n---------------END DEBUG---------------\n";
+}
+
+// A reply the command cannot read: one line, "Invalid response ...", exit 1.
+inline void ExpectInvalidRun(const CliRun& run) {
+    EXPECT_EQ(run.out.rfind("Invalid response from the server", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+    EXPECT_EQ(run.code, 1);
+}
+
+// The same refusal from a pure reply half, before main words it.
+template <typename F>
+void ExpectInvalidReply(F replyHalf, const std::string& reply) {
+    try {
+        replyHalf(reply);
+        ADD_FAILURE() << "read as valid: " << reply;
+    } catch (const Failure& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Invalid response from the server", 0), 0u) << reply;
+    }
+}
+
+// A text that cannot go into a JSON body: one line naming it, exit 1, and
+// nothing reaches the daemon.
+inline void ExpectUnsendable(const CliRun& run, const StandIn& daemon) {
+    EXPECT_NE(run.out.find("UTF-8"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(daemon.requests().empty());
+}
