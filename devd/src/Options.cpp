@@ -1,0 +1,90 @@
+#include "Options.h"
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace devd {
+
+const char* const kHelp =
+    "Usage: velk-devd [options]\n"
+    "\n"
+    "A local stand-in for the velk deals daemon, for trying out and testing velk-cli.\n"
+    "It keeps accounts and deals in memory and answers every request velk-cli sends.\n"
+    "\n"
+    "It does NOT verify bitcoin signatures: the real daemon's signed-message formats\n"
+    "are not part of the client's interface. It only checks that a signature is present.\n"
+    "Never use it for real money.\n"
+    "\n"
+    "    --listen HOST:PORT    Address to listen on (default 127.0.0.1:4999, velk-cli's default).\n"
+    "                          Port 0 picks a free port; the first log lines name it.\n"
+    "    --public              Allow a HOST that is not a loopback address.\n"
+    "    --state FILE          Load FILE at start (if it exists) and save it after every change\n"
+    "                          (written to a new file, then renamed over FILE).\n"
+    "    --auto-pay SECONDS    A deal becomes paid by itself SECONDS after its creation.\n"
+    "    --port-file FILE      Write the port listened on to FILE once listening (for scripts).\n"
+    "    --version             Print the version.\n"
+    "    --help                Print this help.\n"
+    "\n"
+    "Besides the velk REST interface under /api/v1/ it answers, for scripts and tests:\n"
+    "    POST /dev/v1/deal/pay   {\"address\": PAYMENT_ADDRESS_OR_CODE}   marks a deal paid.\n"
+    "One line per request goes to standard error.\n";
+
+bool IsLoopback(const std::string& host) {
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+static bool ParseNumber(const std::string& text, long long max, long long& out) {
+    if (text.empty() || text.size() > 12) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    out = std::atoll(text.c_str());
+    return out <= max;
+}
+
+std::string ParseOptions(int argc, const char* const* argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--version") o.version = true;
+        else if (arg == "--public") o.isPublic = true;
+        else if (arg == "--state") {
+            if (!value(o.stateFile) || o.stateFile.empty()) return "--state needs a file name";
+        } else if (arg == "--port-file") {
+            if (!value(o.portFile) || o.portFile.empty()) return "--port-file needs a file name";
+        } else if (arg == "--auto-pay") {
+            long long n = 0;
+            if (!value(v) || !ParseNumber(v, 10LL * 365 * 86400, n)) return "--auto-pay needs a number of seconds, 0 or more";
+            o.autoPay = n;
+        } else if (arg == "--listen") {
+            if (!value(v)) return "--listen needs HOST:PORT";
+            size_t colon = v.rfind(':');
+            if (colon == std::string::npos || colon == 0) return "--listen needs HOST:PORT, not \"" + v + "\"";
+            std::string host = v.substr(0, colon);
+            if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+            long long port = 0;
+            if (!ParseNumber(v.substr(colon + 1), 65535, port)) return "--listen: bad port in \"" + v + "\"";
+            o.host = host;
+            o.port = (int)port;
+        } else {
+            return "unknown option \"" + arg + "\" (see --help)";
+        }
+    }
+    if (!o.help && !o.version && !o.isPublic && !IsLoopback(o.host))
+        return "refusing to listen on " + o.host + ", which is not a loopback address: velk-devd checks no signature. Give --public to do it anyway";
+    return "";
+}
+
+}  // namespace devd
