@@ -1,0 +1,171 @@
+// account update: the url list, the reply half, then the real binary: its
+// option messages, the three requests, help, debug, and failures.
+#include "AccountUpdate.h"
+
+#include <gtest/gtest.h>
+
+#include "AccountTestSupport.h"
+
+namespace {
+
+constexpr char kUpdatePath[] = "/api/v1/client/update";
+constexpr char kNoReply[] = "No response from the server.\n";
+const std::string kRu = "ru_RU.UTF-8";
+
+TEST(SplitUrls, CutsAtEveryCommaButATrailingOne) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"+https://a.example,-https://b.example", {"+https://a.example", "-https://b.example"}},
+        {"a,b,", {"a", "b"}},
+        {",", {""}},
+        {",,", {"", ""}},
+        {"a,,b", {"a", "", "b"}},
+        {",a", {"", "a"}},
+        {"one", {"one"}},
+        {" a , b ", {" a ", " b "}},
+    };
+    for (const auto& [urls, pieces] : cases) EXPECT_EQ(SplitUrls(urls), pieces) << urls;
+}
+
+TEST(AccountUpdateReply, PrintsFlagAndMessageAsJsonAndExitsZero) {
+    const std::vector<std::tuple<std::string, std::string, int>> cases = {
+        {Envelope(true, "updated", "<pre>done</pre>"), "success: true\nmessage: \"updated\"\n\n", 0},
+        {Envelope(false, "bad \"sig\"\nagain", ""), "success: false\nmessage: \"bad \\\"sig\\\"\\nagain\"\n\n", 0},
+        {R"({"result":{"success":true,"message":"готово"}})", "success: true\nmessage: \"готово\"\n\n", 0},
+        {"{}", "success: null\nmessage: null\n\n", 0},
+        {"", kNoReply, 1},
+    };
+    for (const auto& [reply, text, code] : cases) {
+        const Outcome out = AccountUpdateReply(reply, "", false);
+        EXPECT_EQ(out.text, text) << reply;
+        EXPECT_EQ(out.code, code) << reply;
+    }
+}
+
+TEST(AccountUpdateReply, RefusesAnythingButAnEnvelope) {
+    for (const char* reply : {"nope", R"({"result":5})", R"({"result":{},"payload":7})", "[]"})
+        ExpectInvalidReply([](const std::string& r) { return AccountUpdateReply(r, "", false); }, reply);
+}
+
+struct MessageCase {
+    Args args;
+    std::string message;
+    EnvChanges env;
+};
+
+// Presence tests come first, then the values, then url over bitmessage over
+// pgp; "-h" is no help switch here.
+TEST(AccountUpdateRun, OptionMessagesInTheirOrder) {
+    const MessageCase cases[] = {
+        {{"account", "update", "X"}, "option -d | --date required", {}},
+        {{"account", "update", "-h"}, "option -d | --date required", {}},
+        {{"account", "update", "-h"}, "option -d | --date required", {{"LANG", kRu}}},
+        {{"account", "update", "-u", "u", "-d"}, "option -s | --signature required", {}},
+        {{"account", "update", "-d", "", "-u", "u", "X"}, "option -s | --signature required", {}},
+        {{"account", "update", "--date", "D", "-s", "S", "X"},
+         "one of this parameter required: -p | --pgp, -u| --url, -b| --bitmessage", {}},
+        {{"account", "update", "-s", "S", "-u", "u", "-d"}, "data cold't be empty", {}},
+        {{"account", "update", "-d", "", "-s", "S", "-u", "u", "X"}, "data cold't be empty", {}},
+        {{"account", "update", "-d", "D", "--signature", "", "-b", "B", "X"}, "signature cold't be empty", {}},
+        {{"account", "update", "-d", "D", "-s", "S", "-p", "K", "-b", "B", "-u", "", "X"}, "url cold't be empty", {}},
+        {{"account", "update", "-d", "D", "-s", "S", "-p", "K", "-b"}, "bitmessage cold't be empty", {}},
+        {{"account", "update", "-d", "D", "-s", "S", "--pgp", "", "X"}, "pgp cold't be empty", {}},
+    };
+    StandIn daemon;
+    for (const auto& c : cases) {
+        const CliRun run = RunAt(daemon.address(), c.args, c.env);
+        EXPECT_EQ(run.out, c.message + "\n");
+        EXPECT_EQ(run.code, 1);
+    }
+    EXPECT_TRUE(daemon.requests().empty());
+}
+
+struct RequestCase {
+    Args args;
+    std::string body;
+};
+
+TEST(AccountUpdateRun, SendsOneRequestWithItsMembersInOrder) {
+    const RequestCase cases[] = {
+        {{"account", "update", "-d", "2020-01-01", "-s", "SIG+/=", "-u", "+https://a.example,-https://b.example",
+          "1Abc"},
+         R"({"address":"1Abc","date":"2020-01-01","url":["+https://a.example","-https://b.example"],"sign":"SIG+/="})"},
+        {{"account", "update", "-b", "BM-x", "-p", "K", "--url", "a,", "-d", "D", "-s", "S", "1Abc"},
+         R"({"address":"1Abc","date":"D","url":["a"],"sign":"S"})"},
+        {{"account", "update", "-p", "K", "--bitmessage", "BM-2cMA", "-d", "D", "-s", "S", "1Abc"},
+         R"({"address":"1Abc","date":"D","bitmessage":["BM-2cMA"],"sign":"S"})"},
+        {{"account", "update", "-d", "D", "-s", "S", "-p",
+          "-----BEGIN PGP PUBLIC KEY BLOCK-----\nComment: ключ\n\nmQINBF\n-----END PGP PUBLIC KEY BLOCK-----", "1Абв"},
+         R"({"address":"1Абв","date":"D","pgp":"-----BEGIN PGP PUBLIC KEY BLOCK-----\nComment: ключ\n\nmQINBF\n)"
+         R"(-----END PGP PUBLIC KEY BLOCK-----","sign":"S"})"},
+        // The long spelling wins wherever it stands, unless it has no value.
+        {{"account", "update", "--date", "2020-01-02", "-d", "2020-01-01", "-s", "S1", "--signature", "S2", "-u",
+          "a", "--url", "b", "1Abc"},
+         R"({"address":"1Abc","date":"2020-01-02","url":["b"],"sign":"S2"})"},
+        {{"account", "update", "-d", "2020-01-01", "-s", "S", "-u", "u", "X", "--date"},
+         R"({"address":"--date","date":"2020-01-01","url":["u"],"sign":"S"})"},
+    };
+    for (const auto& c : cases) {
+        StandIn daemon;
+        daemon.script(kUpdatePath, Body(Envelope(true, "ok", "<pre>done</pre>")));
+        const CliRun run = RunAt(daemon.address(), c.args);
+        EXPECT_EQ(SeenAll(daemon),
+                  std::vector<std::string>{"POST /api/v1/client/update [application/json] " + c.body});
+        EXPECT_EQ(run.out, "success: true\nmessage: \"ok\"\n\n");
+        EXPECT_EQ(run.code, 0);
+    }
+}
+
+TEST(AccountUpdateRun, HelpWinsOverEveryOtherOption) {
+    const std::vector<std::pair<Args, EnvChanges>> cases = {
+        {{"account", "update", "--help"}, {}},
+        {{"account", "update", "-d", "", "--help", "-u"}, {}},
+        {{"update", "--help", "-d", "D", "-s", "S", "-p", "K", "account"}, {{"LANG", kRu}}},
+        {{"account", "update", "--help"}, {{"LANG", "ru_RU.utf8"}}},
+    };
+    StandIn daemon;
+    for (const auto& [args, env] : cases) {
+        const bool russian = env.count("LANG") && env.at("LANG") == kRu;
+        const CliRun run = RunAt(daemon.address(), args, env);
+        EXPECT_EQ(run.out, ReadFixture(russian ? "help/AccountUpdateHelp.ru.txt" : "help/AccountUpdateHelp.en.txt"));
+        EXPECT_EQ(run.code, 0);
+    }
+    EXPECT_TRUE(daemon.requests().empty());
+}
+
+// The block shows the two printed lines in place of the raw reply, and the
+// cleaned payload.
+TEST(AccountUpdateRun, DebugBlockShowsThePrintedLines) {
+    StandIn daemon;
+    daemon.script(kUpdatePath, Body(Envelope(false, "too late", "<pre>dated <i>2020-01-01</i></pre>")));
+    const Args args = {"account", "update", "--debug", "-d", "D", "-s", "S", "-b", "BM", "1Abc"};
+    const std::string lines = "success: false\nmessage: \"too late\"\n";
+    const std::string url = "curl -s -X POST " + daemon.address() +
+                            R"(/api/v1/client/update -H Content-Type: application/json -d )"
+                            R"({"address":"1Abc","date":"D","bitmessage":["BM"],"sign":"S"})";
+    const CliRun run = RunAt(daemon.address(), args);
+    EXPECT_EQ(run.out, lines + "\n" + DebugText(At(daemon.address(), args), true, url, lines, "dated 2020-01-01"));
+    EXPECT_EQ(run.code, 0);
+}
+
+TEST(AccountUpdateRun, NoReplyAndUnreadableReplies) {
+    const Args args = {"account", "update", "--debug", "-d", "D", "-s", "S", "-u", "u", "1Abc"};
+    EXPECT_EQ(RunAt(ClosedAddress(), args).out, kNoReply);
+    StandIn daemon;
+    daemon.script(kUpdatePath, {Body(""), Body("<html>busy</html>"), Body(R"({"result":{},"payload":[]})")});
+    const CliRun silent = RunAt(daemon.address(), args);
+    EXPECT_EQ(silent.out, kNoReply);
+    EXPECT_EQ(silent.code, 1);
+    ExpectInvalidRun(RunAt(daemon.address(), args));
+    ExpectInvalidRun(RunAt(daemon.address(), args));
+}
+
+TEST(AccountUpdateRun, AValueThatIsNotUtf8IsNeverSent) {
+    for (const Args& args : {Args{"account", "update", "-d", "D", "-s", "S", "-u", "a,\xff", "1Abc"},
+                             Args{"account", "update", "-d", "D\xc3", "-s", "S", "-p", "K", "1Abc"},
+                             Args{"account", "update", "-d", "D", "-s", "S", "-b", "B", "1\xe0\x80"}}) {
+        StandIn daemon;
+        ExpectUnsendable(RunAt(daemon.address(), args), daemon);
+    }
+}
+
+}  // namespace
