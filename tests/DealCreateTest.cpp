@@ -141,14 +141,6 @@ TEST(DealCreate, OptionsToBody) {
     }
 }
 
-std::string UtcText(std::time_t when) {
-    std::tm tm{};
-    gmtime_r(&when, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-    return text;
-}
-
 TEST(DealCreate, RelativeTimesCountFromTheClock) {
     StandIn daemon;
     daemon.script(kCreate, StandIn::Reply{Envelope(true, "", "")});
@@ -158,8 +150,9 @@ TEST(DealCreate, RelativeTimesCountFromTheClock) {
     const std::string body = daemon.requests().at(0).body;
     const std::string until = body.substr(body.find("\"until\":\"") + 9, 19);
     const std::string leave = body.substr(body.find("\"leave-before\":\"") + 16, 19);
-    EXPECT_TRUE(until == UtcText(before + 86400) || until == UtcText(after + 86400)) << until;
-    EXPECT_TRUE(leave == UtcText(before - 7200) || leave == UtcText(after - 7200)) << leave;
+    // GetDateAt itself is pinned down above; here only the clock it is given.
+    EXPECT_TRUE(until == GetDateAt("1d", before) || until == GetDateAt("1d", after)) << until;
+    EXPECT_TRUE(leave == GetDateAt("-2h", before) || leave == GetDateAt("-2h", after)) << leave;
 }
 
 TEST(DealCreate, BadTimeValueSendsNothing) {
