@@ -1,6 +1,7 @@
 // velk-devd: a local stand-in for the velk deals daemon (see --help).
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -128,6 +129,12 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     server.set_payload_max_length(kMaxBody);
+    // SO_REUSEADDR only: httplib's default adds SO_REUSEPORT, with which a second
+    // daemon would share the port silently instead of being refused.
+    server.set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
         const auto query = QueryOf(req.target);
         devd::Reply reply = service.Handle(req.method, req.path, query, req.body);
