@@ -1,0 +1,101 @@
+#pragma once
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "JsonWire.h"
+#include "Output.h"
+
+// Property checks of the fuzz targets. A broken property aborts, which
+// libFuzzer reports as a crash together with the input that caused it.
+
+#define FUZZ_REQUIRE(condition)                                                  \
+    do {                                                                         \
+        if (!(condition)) {                                                      \
+            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__,       \
+                         __LINE__, #condition);                                  \
+            std::abort();                                                        \
+        }                                                                        \
+    } while (0)
+
+inline std::string TextOf(const unsigned char* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+inline bool StartsWith(const std::string& text, const std::string& head) {
+    return text.compare(0, head.size(), head) == 0;
+}
+
+// What main prints for a reply the command cannot read: one line, exit 1.
+inline bool IsInvalidLine(const std::string& message) {
+    return StartsWith(message, "Invalid response from the server") &&
+           message.find('\n') == std::string::npos;
+}
+
+// True when the reply parses and opens more arrays or objects inside each
+// other than replies may.
+inline bool NestsTooDeeply(const std::string& reply) {
+    int deepest = 0;
+    json::parser_callback_t note = [&](int depth, json::parse_event_t event, json&) {
+        const bool opens = event == json::parse_event_t::object_start ||
+                           event == json::parse_event_t::array_start;
+        deepest = std::max(deepest, opens ? depth + 1 : depth);
+        return true;
+    };
+    try {
+        static_cast<void>(json::parse(reply, note));
+    } catch (const json::exception&) {
+        return false;
+    }
+    return deepest > kMaxReplyDepth;
+}
+
+inline bool operator==(const Outcome& a, const Outcome& b) { return a.text == b.text && a.code == b.code; }
+inline bool WellFormed(const Outcome& out) { return out.code == 0 || out.code == 1; }
+inline bool WellFormed(const std::string&) { return true; }
+
+// Runs a reply half and compares it with the reference: the same result, or,
+// where the reference finds the reply unreadable (a JSON library error), one
+// "Invalid response" line. A half may refuse more only for a reply nested too
+// deeply. Any other exception escapes and aborts the run.
+template <class Half, class Reference>
+void CheckHalf(const std::string& reply, Half half, Reference reference) {
+    using Result = decltype(half(reply));
+    std::optional<Result> expected;
+    try {
+        expected = reference(reply);
+    } catch (const nlohmann::json::exception&) {
+    }
+    try {
+        const Result got = half(reply);
+        FUZZ_REQUIRE(WellFormed(got));
+        FUZZ_REQUIRE(expected.has_value());
+        FUZZ_REQUIRE(got == *expected);
+    } catch (const Failure& e) {
+        FUZZ_REQUIRE(IsInvalidLine(e.what()));
+        FUZZ_REQUIRE(!expected.has_value() || NestsTooDeeply(reply));
+    }
+}
+
+// With --debug a half prints the same text followed by one debug block.
+template <class Half>
+void CheckDebugFollows(const std::string& reply, Half half) {
+    Outcome plain, debug;
+    try {
+        plain = half(reply, false);
+    } catch (const Failure&) {
+        return;
+    }
+    debug = half(reply, true);
+    FUZZ_REQUIRE(debug.code == plain.code);
+    if (reply.empty()) {
+        FUZZ_REQUIRE(debug.text == plain.text);
+        return;
+    }
+    FUZZ_REQUIRE(StartsWith(debug.text, plain.text + "---------------DEBUG---------------\n"));
+    const std::string end = "---------------END DEBUG---------------\n";
+    FUZZ_REQUIRE(debug.text.size() >= end.size() &&
+                 debug.text.compare(debug.text.size() - end.size(), end.size(), end) == 0);
+}

@@ -1,0 +1,33 @@
+// cleanup_html against the plain erase-and-rescan reading of its rules.
+#include "FuzzCheck.h"
+#include "cleanHtml.h"
+
+namespace {
+
+std::string EraseAndRescan(std::string text) {
+    const std::size_t open = text.find("<pre>");
+    const std::size_t close = text.find("</pre>");
+    if (open != std::string::npos) {
+        const std::size_t from = open + 5;
+        text = close != std::string::npos && close >= from ? text.substr(from, close - from) : text.substr(from);
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = text[i] == '<' ? text.find('>', i) : std::string::npos;
+        if (end == std::string::npos) ++i;
+        else text.erase(i, end - i + 1);
+    }
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    const std::string input = TextOf(data, size);
+    const std::string cleaned = cleanup_html(input);
+    // No complete tag is left: no ">" follows any "<".
+    const std::size_t lt = cleaned.find('<');
+    FUZZ_REQUIRE(lt == std::string::npos || cleaned.find('>', lt) == std::string::npos);
+    FUZZ_REQUIRE(cleaned == EraseAndRescan(input));
+    FUZZ_REQUIRE(cleanup_html(cleaned) == cleaned);
+    return 0;
+}

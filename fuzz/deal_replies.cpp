@@ -1,0 +1,26 @@
+// The reply halves of deal create, deal status and the three deal actions.
+#include "Deals.h"
+#include "FuzzCheck.h"
+#include "ReplyReference.h"
+
+namespace {
+const std::string kLine = "curl -s -X POST 127.0.0.1:4999/api/v1/deal/status";
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    const std::string reply = TextOf(data, size);
+
+    auto create = [](const std::string& r, bool debug) { return CreateReply(r, kLine, debug); };
+    auto action = [](const std::string& r, bool debug) { return ActionReply(r, kLine, debug); };
+
+    CheckHalf(reply, [&](const std::string& r) { return create(r, false); }, CreateForm);
+    CheckHalf(reply, [&](const std::string& r) { return action(r, false); }, ActionForm);
+    for (bool checkPaid : {false, true})
+        CheckHalf(reply, [&](const std::string& r) { return StatusReply(r, kLine, false, checkPaid); },
+                  [&](const std::string& r) { return DealStatusForm(r, checkPaid); });
+
+    CheckDebugFollows(reply, create);
+    CheckDebugFollows(reply, action);
+    CheckDebugFollows(reply, [](const std::string& r, bool debug) { return StatusReply(r, kLine, debug, true); });
+    return 0;
+}
