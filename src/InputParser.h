@@ -8,6 +8,7 @@ class InputParser {
 public:
     InputParser() = default;
     InputParser(int& argc, char** argv);
+    InputParser(const InputParser&) = default;
     InputParser& operator=(const InputParser&) = default;
 
     // The token after the first token equal to option, or the empty text.
