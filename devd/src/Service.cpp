@@ -112,6 +112,14 @@ void SaveFile(const std::string& path, const std::string& text) {
         ::unlink(tmp.c_str());
         throw std::runtime_error("cannot rename " + tmp + " to " + path + ": " + std::strerror(err));
     }
+    // Make the rename itself durable.
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
 }
 
 }  // namespace

@@ -225,6 +225,9 @@ bad_requests)
     cli deal complete tb1qnosuchdeal; rc_is 1
     grep -q "/api/v1/deal/complete" "$tmp/devd.log" && fail "a completion was sent for an unknown deal"
     cli account status -r NOBODY; rc_is 0; line "    count: null"
+    # an account name with "&", "#" and a blank reaches the daemon whole (the client percent-encodes it)
+    cli deal create -a shop -s 'S&x #y' -c C -t prepayment -g 1; line "success: true"
+    cli account status 'S&x #y'; rc_is 0; line "Account S&amp;x #y"
     new_deal; line "success: true"   # still alive and well
     stop_devd
     ;;
