@@ -16,6 +16,13 @@ constexpr char kDefaultAddress[] = "127.0.0.1:4999";
 constexpr char kVersion[] = VELK_VERSION;
 constexpr int kUtf8ErrorId = 316;  // the JSON library's "invalid UTF-8" type error
 
+// The JSON library's message without its "[json.exception.kind.id] " tag.
+std::string LibraryMessage(const nlohmann::json::exception& e) {
+    const std::string what = e.what();
+    const std::size_t tagEnd = what.find("] ");
+    return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
+}
+
 int AccountStatusBranch(const InputParser& input, const std::string& address, const char* bkaddress,
                         bool isDebug, bool isRuLang) {
     if (input.cmdWordExists("--help")) {
@@ -69,11 +76,9 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
-    } catch (const nlohmann::json::type_error& e) {
-        if (e.id == kUtf8ErrorId) Emit(std::string("invalid text to send: ") + e.what() + "\n");
-        else Emit(std::string("Invalid response from the server: ") + e.what() + "\n");
     } catch (const nlohmann::json::exception& e) {
-        Emit(std::string("Invalid response from the server: ") + e.what() + "\n");
+        const char* what = e.id == kUtf8ErrorId ? "invalid text to send: " : "Invalid response from the server: ";
+        Emit(what + LibraryMessage(e) + "\n");
     } catch (const std::exception& e) {
         Emit(std::string(e.what()) + "\n");
     }
