@@ -8,48 +8,54 @@ namespace {
 const std::string base64_chars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::uint8_t kNotInAlphabet = 0xFF;
+// A byte outside the alphabet sets bits above the 24 that four characters
+// fill, so one test tells whether a whole group is in the alphabet.
+constexpr std::uint32_t kNotInAlphabet = 0xFF000000u;
 
-// Byte -> 6-bit value, built once from the alphabet.
-const std::array<std::uint8_t, 256>& DecodeTable() {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        t.fill(kNotInAlphabet);
-        for (std::size_t i = 0; i < base64_chars.size(); ++i)
-            t[static_cast<unsigned char>(base64_chars[i])] = static_cast<std::uint8_t>(i);
+// For each place in a group of four: byte -> its 6-bit value already shifted
+// to that place, built once from the alphabet.
+using Table = std::array<std::uint32_t, 256>;
+const std::array<Table, 4>& DecodeTables() {
+    static const std::array<Table, 4> tables = [] {
+        std::array<Table, 4> t;
+        for (int place = 0; place < 4; ++place) {
+            t[place].fill(kNotInAlphabet);
+            for (std::size_t i = 0; i < base64_chars.size(); ++i)
+                t[place][static_cast<unsigned char>(base64_chars[i])] = std::uint32_t(i) << (18 - 6 * place);
+        }
         return t;
     }();
-    return table;
+    return tables;
 }
 
 }  // namespace
 
 std::string base64_decode(const std::string& encoded_string) {
-    const auto& table = DecodeTable();
+    const auto& t = DecodeTables();
     const auto* in = reinterpret_cast<const unsigned char*>(encoded_string.data());
     const std::size_t size = encoded_string.size();
 
-    std::size_t valid = 0;  // "=" is outside the table too, so it stops the scan
-    while (valid < size && table[in[valid]] != kNotInAlphabet) ++valid;
-
     std::string out;
-    out.resize(valid / 4 * 3 + 2);
+    out.resize(size / 4 * 3 + 2);
     char* o = &out[0];
     std::size_t i = 0;
-    for (; i + 4 <= valid; i += 4) {
-        std::uint32_t v = (std::uint32_t{table[in[i]]} << 18) | (std::uint32_t{table[in[i + 1]]} << 12) |
-                          (std::uint32_t{table[in[i + 2]]} << 6) | table[in[i + 3]];
-        *o++ = static_cast<char>(v >> 16);
-        *o++ = static_cast<char>(v >> 8);
-        *o++ = static_cast<char>(v);
+    // Whole groups up to the first one holding "=" or another byte outside
+    // the alphabet; one pass, no separate scan for the end.
+    for (; i + 4 <= size; i += 4) {
+        const std::uint32_t v = t[0][in[i]] | t[1][in[i + 1]] | t[2][in[i + 2]] | t[3][in[i + 3]];
+        if (v & kNotInAlphabet) break;
+        o[0] = static_cast<char>(v >> 16);
+        o[1] = static_cast<char>(v >> 8);
+        o[2] = static_cast<char>(v);
+        o += 3;
     }
-    const std::size_t rest = valid - i;  // a final group of 1 to 3 characters
-    if (rest >= 2) {
-        std::uint32_t v = (std::uint32_t{table[in[i]]} << 18) | (std::uint32_t{table[in[i + 1]]} << 12);
-        if (rest == 3) v |= std::uint32_t{table[in[i + 2]]} << 6;
-        *o++ = static_cast<char>(v >> 16);
-        if (rest == 3) *o++ = static_cast<char>(v >> 8);
-    }
+    // A final group of 1 to 3 characters: those before the stop, if any.
+    std::uint32_t v = 0;
+    std::size_t rest = 0;
+    for (; rest < 3 && i + rest < size && !(t[rest][in[i + rest]] & kNotInAlphabet); ++rest)
+        v |= t[rest][in[i + rest]];
+    if (rest >= 2) *o++ = static_cast<char>(v >> 16);
+    if (rest == 3) *o++ = static_cast<char>(v >> 8);
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
