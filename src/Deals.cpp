@@ -207,7 +207,10 @@ Outcome StatusReply(const std::string& reply, const std::string& commandLine, bo
 
 json DealRecord(const std::string& lookupReply, bool allowAbsent) {
     json reply = ParseReply(lookupReply);
-    json deal = Member(reply, "deal");
+    // Moved out of the reply, not copied: the record can be most of it.
+    json deal;
+    if (reply.is_object() && reply.contains("deal")) deal = std::move(reply["deal"]);
+    else static_cast<void>(Member(reply, "deal"));
     if (deal.is_object() || (allowAbsent && deal.is_null())) return deal;
     throw InvalidResponse("no deal record");
 }
