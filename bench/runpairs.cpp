@@ -1,9 +1,9 @@
-// velk-runpairs ROUNDS MAX_SECONDS -- SUBJECT... -- OTHER... [-- OTHER...]
+// velk-runpairs ROUNDS MAX_SECONDS -- COMMAND... -- COMMAND... [-- COMMAND...]
 //
 // Runs the commands one after the other, round after round, each round
 // starting with the next command so that none always goes first, and prints
-// the median wall time of each and the median over rounds of the subject's
-// time divided by each other's. Ratios of neighbouring runs stay fair on a
+// the median wall time of each and, for every pair, the median over rounds of
+// the earlier command's time divided by the later one's. Ratios of neighbouring runs stay fair on a
 // machine whose speed drifts. Stops after ROUNDS or MAX_SECONDS.
 #include <algorithm>
 #include <chrono>
@@ -31,7 +31,7 @@ std::string Name(const std::vector<std::string>& command) {
 
 int main(int argc, char** argv) {
     if (argc < 6 || std::string(argv[3]) != "--") {
-        std::fprintf(stderr, "usage: velk-runpairs ROUNDS MAX_SECONDS -- SUBJECT... -- OTHER...\n");
+        std::fprintf(stderr, "usage: velk-runpairs ROUNDS MAX_SECONDS -- COMMAND... -- COMMAND...\n");
         return 2;
     }
     const long rounds = std::atol(argv[1]);
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
     const std::size_t n = commands.size();
     std::vector<std::vector<double>> times(n);
-    std::vector<std::vector<double>> ratios(n);
+    std::vector<std::vector<std::vector<double>>> ratios(n, std::vector<std::vector<double>>(n));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
     long done = 0;
     for (; done < rounds && std::chrono::steady_clock::now() < deadline; ++done) {
@@ -62,18 +62,19 @@ int main(int argc, char** argv) {
             }
             round[which] = run.seconds;
         }
-        for (std::size_t k = 0; k < n; ++k) {
-            times[k].push_back(round[k]);
-            ratios[k].push_back(round[0] / round[k]);
+        for (std::size_t a = 0; a < n; ++a) {
+            times[a].push_back(round[a]);
+            for (std::size_t b = a + 1; b < n; ++b) ratios[a][b].push_back(round[a] / round[b]);
         }
     }
     if (done == 0) return 1;
 
     std::printf("rounds: %ld\n", done);
     for (std::size_t k = 0; k < n; ++k)
-        std::printf("median time %-10s %.3f ms\n", Name(commands[k]).c_str(), Median(times[k]) * 1000);
-    for (std::size_t k = 1; k < n; ++k)
-        std::printf("median ratio %s/%s: %.3f\n", Name(commands[0]).c_str(), Name(commands[k]).c_str(),
-                    Median(ratios[k]));
+        std::printf("median time %-16s %.3f ms\n", Name(commands[k]).c_str(), Median(times[k]) * 1000);
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = a + 1; b < n; ++b)
+            std::printf("median ratio %s/%s: %.3f\n", Name(commands[a]).c_str(), Name(commands[b]).c_str(),
+                        Median(ratios[a][b]));
     return 0;
 }
