@@ -86,7 +86,7 @@ protected:
         }
         return rec;
     }
-    // What velk-cli's negative sends: deal2 of Part 4.6.
+    // The body velk-cli's negative feedback sends, built from a deal record.
     json NegativeBody(const json& rec, const std::string& text, const std::string& sign = "SIG") {
         json d2 = json::object();
         d2["order"] = "feedback";
