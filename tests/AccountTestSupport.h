@@ -3,23 +3,15 @@
 // stand-in daemon, recorded requests as one comparable line, fixtures.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Fixtures.h"
 #include "Output.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
 using Args = std::vector<std::string>;
-
-inline std::string ReadFixture(const std::string& relative) {
-    std::ifstream in(std::string(VELK_FIXTURES) + "/" + relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline StandIn::Reply Body(const std::string& body) { return StandIn::Reply{body, 200, ""}; }
 

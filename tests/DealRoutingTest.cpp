@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "Fixtures.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
@@ -17,12 +16,7 @@ constexpr char kComplete[] = "/api/v1/deal/complete";
 constexpr char kCancel[] = "/api/v1/deal/cancel";
 constexpr char kFeedback[] = "/api/v1/deal/feedback";
 
-std::string HelpFixture(const std::string& name) {
-    std::ifstream in(std::string(VELK_FIXTURES) + "/help/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string HelpFixture(const std::string& name) { return ReadFixture("help/" + name); }
 
 // A stand-in that answers every deal path, the lookup with a small record.
 struct DealDaemon {

@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "Fixtures.h"
 #include "RunCli.h"
 #include "help.h"
 
 namespace {
 
-std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(VELK_FIXTURES) + "/help/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string Fixture(const std::string& name) { return ReadFixture("help/" + name); }
 
 struct LangCase {
     std::optional<std::string> lang;
