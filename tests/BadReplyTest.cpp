@@ -72,6 +72,7 @@ std::string Huge() {
 }
 
 struct Expect {
+    Expect(std::string line, int exitCode) : firstLine(std::move(line)), code(exitCode) {}
     std::string firstLine;  // kInvalid: any line that begins so
     int code;
 };
