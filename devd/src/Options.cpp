@@ -48,6 +48,19 @@ static bool ParseNumber(const std::string& text, long long max, long long& out) 
     return out <= max;
 }
 
+// "HOST:PORT" or "[V6HOST]:PORT" into o.host and o.port; an error text, empty when fine.
+static std::string ParseListen(const std::string& v, Options& o) {
+    size_t colon = v.rfind(':');
+    if (colon == std::string::npos || colon == 0) return "--listen needs HOST:PORT, not \"" + v + "\"";
+    std::string host = v.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    long long port = 0;
+    if (!ParseNumber(v.substr(colon + 1), 65535, port)) return "--listen: bad port in \"" + v + "\"";
+    o.host = host;
+    o.port = (int)port;
+    return "";
+}
+
 std::string ParseOptions(int argc, const char* const* argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -70,14 +83,7 @@ std::string ParseOptions(int argc, const char* const* argv, Options& o) {
             o.autoPay = n;
         } else if (arg == "--listen") {
             if (!value(v)) return "--listen needs HOST:PORT";
-            size_t colon = v.rfind(':');
-            if (colon == std::string::npos || colon == 0) return "--listen needs HOST:PORT, not \"" + v + "\"";
-            std::string host = v.substr(0, colon);
-            if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-            long long port = 0;
-            if (!ParseNumber(v.substr(colon + 1), 65535, port)) return "--listen: bad port in \"" + v + "\"";
-            o.host = host;
-            o.port = (int)port;
+            if (std::string e = ParseListen(v, o); !e.empty()) return e;
         } else {
             return "unknown option \"" + arg + "\" (see --help)";
         }

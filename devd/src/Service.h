@@ -66,28 +66,38 @@ public:
     nlohmann::json StateJson() const;
 
 private:
+    // Service.cpp: from a request to its endpoint.
     Reply Dispatch(const std::string& method, const std::string& path,
                    const std::multimap<std::string, std::string>& query, const std::string& body);
+
+    // AccountEndpoints.cpp
     Reply AccountStatus(const std::multimap<std::string, std::string>& query);
     Reply Profile(const nlohmann::json& body);
     Reply FeedbackList(const nlohmann::json& body);
     Reply ClientUpdate(const nlohmann::json& body);
+    Account& KnownAccount(const std::string& address);  // refuses an unknown one
+    Account& TouchAccount(const std::string& address, std::time_t now);
+
+    // DealEndpoints.cpp
     Reply Create(const nlohmann::json& body);
     Reply Status(const nlohmann::json& body);
     Reply Complete(const nlohmann::json& body);
     Reply Cancel(const nlohmann::json& body);
     Reply Negative(const nlohmann::json& body, const std::multimap<std::string, std::string>& query);
     Reply Pay(const nlohmann::json& body);
-
     Deal* FindDeal(const std::string& addressOrCode);
-    Deal* DealOfRecord(const nlohmann::json& body, std::string& error);
-    Account& TouchAccount(const std::string& address, std::time_t now);
+    Deal& KnownDeal(const std::string& addressOrCode);  // refuses an unknown one
+    Deal& DealOfRecord(const nlohmann::json& body);
     void Settle(std::time_t now);
-    void Changed(std::string& message);
     std::string Random(const char* alphabet, size_t n);
+
+    // DealViews.cpp
     nlohmann::json Record(const Deal& deal) const;
     std::string DealText(const Deal& deal) const;
+
+    // State.cpp
     void FromJson(const nlohmann::json& state);
+    void SaveIfChanged();
 
     ServiceOptions options_;
     std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace devd {
@@ -9,6 +10,10 @@ bool IsAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// No ASCII letter or digit right before or after text[pos, pos + len).
+bool IsWholeWordAt(const std::string& text, size_t pos, size_t len) {
+    return (pos == 0 || !IsAlnum(text[pos - 1])) && (pos + len >= text.size() || !IsAlnum(text[pos + len]));
+}
 int Digits(const std::string& s, size_t pos, size_t n) {
     int v = 0;
     for (size_t i = pos; i < pos + n; ++i) {
@@ -23,40 +28,33 @@ std::string Base64Encode(const std::string& bytes) {
     static const char* chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
-        out += chars[v >> 18 & 63];
-        out += chars[v >> 12 & 63];
-        out += chars[v >> 6 & 63];
-        out += chars[v & 63];
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);  // bytes in this group
+        unsigned v = 0;
+        for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? (unsigned char)bytes[i + k] : 0u);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? chars[v >> (18 - 6 * k) & 63] : '=';
     }
-    if (i + 1 == bytes.size()) {
-        unsigned v = (unsigned char)bytes[i] << 16;
-        out += chars[v >> 18 & 63];
-        out += chars[v >> 12 & 63];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-        out += chars[v >> 18 & 63];
-        out += chars[v >> 12 & 63];
-        out += chars[v >> 6 & 63];
-        out += '=';
+    return out;
+}
+
+std::string PercentEncode(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (IsAlnum((char)c) || c == '-' || c == '_' || c == '.' || c == '~') out += (char)c;
+        else { out += '%'; out += hex[c >> 4]; out += hex[c & 15]; }
     }
     return out;
 }
 
 bool HasWholeWord(const std::string& text, const std::string& word) {
-    for (size_t pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos + 1)) {
-        bool before = pos == 0 || !IsAlnum(text[pos - 1]);
-        size_t end = pos + word.size();
-        bool after = end >= text.size() || !IsAlnum(text[end]);
-        if (before && after) return true;
-    }
+    for (size_t pos = text.find(word); pos != std::string::npos; pos = text.find(word, pos + 1))
+        if (IsWholeWordAt(text, pos, word.size())) return true;
     return false;
 }
 
-std::string UserText(const std::string& text) {
+namespace {
+std::string EscapeHtml(const std::string& text) {
     std::string esc;
     for (char c : text) {
         switch (c) {
@@ -67,14 +65,16 @@ std::string UserText(const std::string& text) {
             default: esc += c;
         }
     }
-    // A paid word standing alone gets its first letter written as a character
-    // reference: the same text in HTML, but no longer the word for a client's search.
+    return esc;
+}
+
+// A paid word standing alone gets its first letter written as a character
+// reference: the same text in HTML, but no longer the word for a client's search.
+std::string BreakPaidWords(std::string esc) {
     for (const char* word : {"Paid", "Completed", "Executed"}) {
         const size_t len = std::strlen(word);
         for (size_t pos = esc.find(word); pos != std::string::npos; pos = esc.find(word, pos + 1)) {
-            bool before = pos == 0 || !IsAlnum(esc[pos - 1]);
-            bool after = pos + len >= esc.size() || !IsAlnum(esc[pos + len]);
-            if (before && after) {
+            if (IsWholeWordAt(esc, pos, len)) {
                 std::string ref = "&#" + std::to_string((unsigned char)esc[pos]) + ";";
                 esc.replace(pos, 1, ref);
                 pos += ref.size();
@@ -83,22 +83,21 @@ std::string UserText(const std::string& text) {
     }
     return esc;
 }
+}  // namespace
 
-std::string FormatUtc(std::time_t t) {
+std::string UserText(const std::string& text) { return BreakPaidWords(EscapeHtml(text)); }
+
+std::string FormatTime(std::time_t t, const char* format) {
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[64];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    std::strftime(buf, sizeof buf, format, &tm);
     return buf;
 }
 
-std::string FormatDay(std::time_t t) {
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
-}
+std::string FormatUtc(std::time_t t) { return FormatTime(t, "%Y-%m-%d %H:%M:%S UTC"); }
+
+std::string FormatDay(std::time_t t) { return FormatTime(t, "%Y-%m-%d"); }
 
 static std::optional<std::time_t> Make(int y, int mo, int d, int h, int mi, int s) {
     if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;

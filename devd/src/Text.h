@@ -1,4 +1,4 @@
-// Small text helpers of velk-devd: base64, HTML escaping, UTC times, decimal sums.
+// Small text helpers of velk-devd: base64, percent and HTML escaping, UTC times, decimal sums.
 #pragma once
 #include <ctime>
 #include <optional>
@@ -8,6 +8,9 @@ namespace devd {
 
 std::string Base64Encode(const std::string& bytes);
 
+// Every byte but ASCII letters, digits and "-_.~" as %XX, for a query.
+std::string PercentEncode(const std::string& text);
+
 // Escapes & < > " for the "<pre>" payloads, and breaks up the paid words
 // ("Paid", "Completed", "Executed") standing as whole words in a text that
 // came from a user, so that only the daemon's own state line can name them.
@@ -16,6 +19,8 @@ std::string UserText(const std::string& text);
 // True when `word` occurs in `text` with no ASCII letter or digit right before or after it.
 bool HasWholeWord(const std::string& text, const std::string& word);
 
+// `t` in UTC, written by strftime's `format` (at most 63 characters).
+std::string FormatTime(std::time_t t, const char* format);
 // "YYYY-MM-DD HH:MM:SS UTC".
 std::string FormatUtc(std::time_t t);
 // "YYYY-MM-DD".

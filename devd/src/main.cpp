@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "Log.h"
 #include "Options.h"
 #include "Service.h"
+#include "Text.h"
 
 using devd::Log;
 
@@ -21,14 +23,7 @@ namespace {
 
 constexpr size_t kMaxBody = 1 << 20;  // 1 MB
 
-std::string Now() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
+std::string Now() { return devd::FormatTime(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ"); }
 
 bool WritePortFile(const std::string& path, int port) {
     const std::string tmp = path + ".tmp." + std::to_string(getpid());
@@ -92,6 +87,89 @@ std::string ErrorText(int status) {
     }
 }
 
+// Every method goes to the service, which answers 404 and 405 itself.
+void Route(httplib::Server& server, devd::Service& service) {
+    auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
+        const auto query = QueryOf(req.target);
+        devd::Reply reply = service.Handle(req.method, req.path, query, req.body);
+        res.status = reply.status;
+        if (!reply.location.empty()) res.set_header("Location", reply.location);
+        res.set_content(reply.body, "application/json");
+    };
+    server.Get(".*", handle);
+    server.Post(".*", handle);
+    server.Put(".*", handle);
+    server.Patch(".*", handle);
+    server.Delete(".*", handle);
+    server.Options(".*", handle);
+}
+
+// The replies httplib makes itself (413, bad requests, exceptions) get the envelope too.
+void Configure(httplib::Server& server) {
+    server.set_payload_max_length(kMaxBody);
+    // SO_REUSEADDR only: httplib's default adds SO_REUSEPORT, with which a second
+    // daemon would share the port silently instead of being refused.
+    server.set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        res.set_content(devd::Envelope(false, ErrorText(res.status), ErrorText(res.status)).dump(), "application/json");
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(devd::Envelope(false, "internal error", "internal error").dump(), "application/json");
+    });
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        Log(Now() + " " + req.remote_addr + " " + req.method + " " +
+            (req.target.size() > 200 ? req.target.substr(0, 200) + "..." : req.target) + " " + std::to_string(res.status) + " " +
+            std::to_string(req.body.size()) + "B in, " + std::to_string(res.body.size()) + "B out");
+    });
+}
+
+// The port bound, or 0 when the address cannot be had.
+int Bind(httplib::Server& server, const devd::Options& options) {
+    if (options.port == 0) return std::max(server.bind_to_any_port(options.host), 0);
+    return server.bind_to_port(options.host, options.port) ? options.port : 0;
+}
+
+void LogStart(const devd::Options& options, int port) {
+    const std::string hostText = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    Log(std::string("velk-devd ") + VELK_DEVD_VERSION +
+        ": a development stand-in for the velk daemon. It does NOT verify bitcoin signatures "
+        "(it only checks that one is present); never use it for real money.");
+    Log("velk-devd: listening on " + hostText + ":" + std::to_string(port) +
+        (options.stateFile.empty() ? ", state in memory only" : ", state in " + options.stateFile) +
+        (options.autoPay ? ", deals pay themselves after " + std::to_string(*options.autoPay) + " s" : ""));
+}
+
+// SIGINT and SIGTERM are blocked here and taken by one thread, which stops the server.
+sigset_t BlockStopSignals() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    return stopSignals;
+}
+
+void ServeUntilStopped(httplib::Server& server, const sigset_t& stopSignals) {
+    std::atomic<bool> signalled{false};
+    std::thread stopper([&server, &signalled, stopSignals] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        if (signalled.exchange(true)) return;  // the wake-up below
+        Log(std::string("velk-devd: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
+        server.stop();
+    });
+    server.listen_after_bind();
+    // A stop that did not come from a signal: wake the stopper thread so it can be joined.
+    if (!signalled.exchange(true)) pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,79 +197,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // SIGINT and SIGTERM are taken by one thread, which stops the server.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-
+    const sigset_t stopSignals = BlockStopSignals();
     httplib::Server server;
-    server.set_payload_max_length(kMaxBody);
-    // SO_REUSEADDR only: httplib's default adds SO_REUSEPORT, with which a second
-    // daemon would share the port silently instead of being refused.
-    server.set_socket_options([](int sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
-        const auto query = QueryOf(req.target);
-        devd::Reply reply = service.Handle(req.method, req.path, query, req.body);
-        res.status = reply.status;
-        if (!reply.location.empty()) res.set_header("Location", reply.location);
-        res.set_content(reply.body, "application/json");
-    };
-    server.Get(".*", handle);
-    server.Post(".*", handle);
-    server.Put(".*", handle);
-    server.Patch(".*", handle);
-    server.Delete(".*", handle);
-    server.Options(".*", handle);
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        res.set_content(devd::Envelope(false, ErrorText(res.status), ErrorText(res.status)).dump(), "application/json");
-    });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content(devd::Envelope(false, "internal error", "internal error").dump(), "application/json");
-    });
-    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        Log(Now() + " " + req.remote_addr + " " + req.method + " " +
-            (req.target.size() > 200 ? req.target.substr(0, 200) + "..." : req.target) + " " + std::to_string(res.status) + " " +
-            std::to_string(req.body.size()) + "B in, " + std::to_string(res.body.size()) + "B out");
-    });
-
-    int port = options.port;
-    bool bound = port == 0 ? (port = server.bind_to_any_port(options.host)) > 0
-                           : server.bind_to_port(options.host, port);
-    if (!bound) {
+    Configure(server);
+    Route(server, service);
+    const int port = Bind(server, options);
+    if (port == 0) {
         std::cerr << "velk-devd: cannot listen on " << options.host << ":" << options.port << "\n";
         return 1;
     }
-    const std::string hostText = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-    Log(std::string("velk-devd ") + VELK_DEVD_VERSION +
-        ": a development stand-in for the velk daemon. It does NOT verify bitcoin signatures "
-        "(it only checks that one is present); never use it for real money.");
-    Log("velk-devd: listening on " + hostText + ":" + std::to_string(port) +
-        (options.stateFile.empty() ? ", state in memory only" : ", state in " + options.stateFile) +
-        (options.autoPay ? ", deals pay themselves after " + std::to_string(*options.autoPay) + " s" : ""));
+    LogStart(options, port);
     if (!options.portFile.empty() && !WritePortFile(options.portFile, port)) {
         std::cerr << "velk-devd: cannot write " << options.portFile << "\n";
         return 1;
     }
-
-    std::atomic<bool> signalled{false};
-    std::thread stopper([&server, &signalled, stopSignals] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        if (signalled.exchange(true)) return;  // the wake-up below
-        Log(std::string("velk-devd: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
-        server.stop();
-    });
-    server.listen_after_bind();
-    // A stop that did not come from a signal: wake the stopper thread so it can be joined.
-    if (!signalled.exchange(true)) pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
+    ServeUntilStopped(server, stopSignals);
     return 0;
 }
