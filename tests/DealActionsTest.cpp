@@ -4,17 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "Deals.h"
+#include "DealPaths.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-constexpr char kLookup[] = "/api/v1/deal/status";
-constexpr char kComplete[] = "/api/v1/deal/complete";
-constexpr char kCancel[] = "/api/v1/deal/cancel";
-constexpr char kFeedback[] = "/api/v1/deal/feedback";
 
 // Members out of name order, one the commands never name, a number written
 // 1.50, and a second " UTC" in "until".

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "Deals.h"
+#include "DealPaths.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
@@ -11,7 +12,6 @@ namespace {
 using Args = std::vector<std::string>;
 
 constexpr std::time_t kNow = 1700000000;  // 2023-11-14 22:13:20 UTC
-constexpr char kCreate[] = "/api/v1/deal/create";
 
 struct DateCase {
     std::string value;

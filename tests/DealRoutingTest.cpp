@@ -3,18 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "Fixtures.h"
+#include "DealPaths.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-constexpr char kLookup[] = "/api/v1/deal/status";
-constexpr char kCreate[] = "/api/v1/deal/create";
-constexpr char kComplete[] = "/api/v1/deal/complete";
-constexpr char kCancel[] = "/api/v1/deal/cancel";
-constexpr char kFeedback[] = "/api/v1/deal/feedback";
 
 std::string HelpFixture(const std::string& name) { return ReadFixture("help/" + name); }
 

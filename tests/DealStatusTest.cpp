@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "Deals.h"
+#include "DealPaths.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-constexpr char kLookup[] = "/api/v1/deal/status";
 
 struct PaidCase {
     std::string decoded;
