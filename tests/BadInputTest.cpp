@@ -85,10 +85,7 @@ TEST(BadInput, OptionTextsReachTheBodyAsThemselvesOrNothingIsSent) {
             SCOPED_TRACE(slot.args[1] + " " + slot.member + ": " + text.name);
             StandIn daemon;
             ScriptAll(daemon);
-            std::vector<std::string> args{"--address", daemon.address()};
-            const std::vector<std::string> command = With(slot.args, text.value);
-            args.insert(args.end(), command.begin(), command.end());
-            const CliRun run = RunCli(args);
+            const CliRun run = RunCli(AtDaemon(daemon.address(), With(slot.args, text.value)));
             EXPECT_EQ(run.err, "");
             EXPECT_EQ(run.signal, 0);
             if (!text.sendable) {

@@ -157,8 +157,7 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
                std::size_t requests) {
     SCOPED_TRACE(command.name);
     RawStandIn daemon(responses);
-    std::vector<std::string> args{"--address", daemon.address()};
-    args.insert(args.end(), command.args.begin(), command.args.end());
+    const std::vector<std::string> args = AtDaemon(daemon.address(), command.args);
     // Only a daemon that never answers needs ending; the rest get a safety net.
     const bool holds = std::any_of(responses.begin(), responses.end(), [](const auto& r) { return !r; });
     const CliRun run = RunCliEndingCurlAfter(args, holds ? 1000ms : 30000ms);
@@ -233,9 +232,7 @@ TEST(BadReply, RedirectLoopOnTheFollowedActions) {
         if (command.name != "cancel" && command.name != "negative") continue;
         SCOPED_TRACE(command.name);
         RawStandIn daemon({HttpResponse(kGoodLookup), loop});
-        std::vector<std::string> args{"--address", daemon.address()};
-        args.insert(args.end(), command.args.begin(), command.args.end());
-        const CliRun run = RunCli(args);
+        const CliRun run = RunCli(AtDaemon(daemon.address(), command.args));
         EXPECT_EQ(run.out, kNoResponse + "\n");
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.err, "");

@@ -177,9 +177,9 @@ struct Stand {
             for (const char* path : {kComplete, kCancel, kFeedback}) daemon.script(path, StandIn::Reply{kDone});
     }
     CliRun run(const Args& tail) {
-        Args args{"--address", daemon.address(), "deal"};
+        Args args{"deal"};
         args.insert(args.end(), tail.begin(), tail.end());
-        CliRun result = RunCli(args);
+        CliRun result = RunCli(AtDaemon(daemon.address(), args));
         EXPECT_EQ(result.err, "");
         return result;
     }

@@ -89,9 +89,9 @@ TEST(CreateReply, PrintsFlagMessageAndRawPayload) {
 }
 
 CliRun RunCreate(StandIn& daemon, const Args& options) {
-    Args args{"--address", daemon.address(), "deal", "create"};
+    Args args{"deal", "create"};
     args.insert(args.end(), options.begin(), options.end());
-    CliRun run = RunCli(args);
+    CliRun run = RunCli(AtDaemon(daemon.address(), args));
     EXPECT_EQ(run.err, "");
     return run;
 }

@@ -43,9 +43,9 @@ TEST(StatusReply, PrintsPayloadAndTellsPaidByExitCode) {
 }
 
 CliRun RunStatus(StandIn& daemon, const Args& tail) {
-    Args args{"--address", daemon.address(), "deal", "status"};
+    Args args{"deal", "status"};
     args.insert(args.end(), tail.begin(), tail.end());
-    CliRun run = RunCli(args);
+    CliRun run = RunCli(AtDaemon(daemon.address(), args));
     EXPECT_EQ(run.err, "");
     return run;
 }

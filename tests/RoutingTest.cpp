@@ -35,9 +35,7 @@ TEST(Routing, PrecedenceByPresence) {
         StandIn daemon;
         for (const char* path : {kAccountStatus, kDealCreate, kDealLookup})
             daemon.script(path, StandIn::Reply{Envelope(true, "m", "<pre></pre>")});
-        std::vector<std::string> args{"--address", daemon.address()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliRun run = RunCli(args);
+        const CliRun run = RunCli(AtDaemon(daemon.address(), c.args));
         const auto seen = daemon.requests();
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_EQ(seen.empty() ? std::string() : seen[0].path, c.firstPath);

@@ -49,6 +49,12 @@ std::string ReadAll(int fd) {
 
 std::string CliPath() { return VELK_CLI_PATH; }
 
+std::vector<std::string> AtDaemon(const std::string& address, const std::vector<std::string>& args) {
+    std::vector<std::string> all{"--address", address};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
 CliRun RunCli(const std::vector<std::string>& args, const EnvChanges& env) {
     std::vector<std::string> argv{CliPath()};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -18,5 +18,8 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 CliRun RunCli(const std::vector<std::string>& args, const EnvChanges& env = {});
 
+// The arguments of a run against the daemon at address: "--address" first.
+std::vector<std::string> AtDaemon(const std::string& address, const std::vector<std::string>& args);
+
 // The path of the binary under test.
 std::string CliPath();
