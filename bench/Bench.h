@@ -14,6 +14,5 @@ inline std::size_t Size(const benchmark::State& state) { return static_cast<std:
 
 // Reports the input's bytes per second.
 inline void Throughput(benchmark::State& state, const std::string& input) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(input.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
 }

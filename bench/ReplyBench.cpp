@@ -17,8 +17,7 @@ void StatusReply(benchmark::State& state) {
 
 void FeedbacksReply(benchmark::State& state) {
     const std::string reply = FeedbackList(Size(state));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(AccountFeedbacksReply(reply, kAllFeedbacks, kCommandLine, false));
+    for (auto _ : state) benchmark::DoNotOptimize(AccountFeedbacksReply(reply, kAllFeedbacks, kCommandLine, false));
     Throughput(state, reply);
 }
 
@@ -26,8 +25,7 @@ void FeedbacksReply(benchmark::State& state) {
 // completion request with its body out.
 void CompleteBody(benchmark::State& state) {
     const std::string reply = DealLookupReply(Size(state));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CompleteRequest("127.0.0.1:4999", DealRecord(reply, false), 50));
+    for (auto _ : state) benchmark::DoNotOptimize(CompleteRequest("127.0.0.1:4999", DealRecord(reply, false), 50));
     Throughput(state, reply);
 }
 

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double peak = static_cast<double>(run.maxRssKb) * 1024;
-    std::printf("peak resident size: %.1f MB for a %.1f MB reply, %.2f times its size\n", peak / 1e6,
-                bytes / 1e6, peak / bytes);
+    std::printf("peak resident size: %.1f MB for a %.1f MB reply, %.2f times its size\n", peak / 1e6, bytes / 1e6,
+                peak / bytes);
     return 0;
 }

@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
     const double maxSeconds = std::atof(argv[2]);
     std::vector<std::vector<std::string>> commands;
     for (int i = 3; i < argc; ++i) {
-        if (std::string(argv[i]) == "--") commands.emplace_back();
-        else commands.back().push_back(argv[i]);
+        if (std::string(argv[i]) == "--")
+            commands.emplace_back();
+        else
+            commands.back().push_back(argv[i]);
     }
     if (commands.size() < 2 || std::any_of(commands.begin(), commands.end(), [](auto& c) { return c.empty(); })) {
         std::fprintf(stderr, "velk-runpairs: every command needs a program\n");

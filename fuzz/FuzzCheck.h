@@ -11,13 +11,12 @@
 // Property checks of the fuzz targets. A broken property aborts, which
 // libFuzzer reports as a crash together with the input that caused it.
 
-#define FUZZ_REQUIRE(condition)                                                  \
-    do {                                                                         \
-        if (!(condition)) {                                                      \
-            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__,       \
-                         __LINE__, #condition);                                  \
-            std::abort();                                                        \
-        }                                                                        \
+#define FUZZ_REQUIRE(condition)                                                                   \
+    do {                                                                                          \
+        if (!(condition)) {                                                                       \
+            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                                         \
+        }                                                                                         \
     } while (0)
 
 inline std::string TextOf(const unsigned char* data, std::size_t size) {
@@ -30,8 +29,7 @@ inline bool StartsWith(const std::string& text, const std::string& head) {
 
 // What main prints for a reply the command cannot read: one line, exit 1.
 inline bool IsInvalidLine(const std::string& message) {
-    return StartsWith(message, "Invalid response from the server") &&
-           message.find('\n') == std::string::npos;
+    return StartsWith(message, "Invalid response from the server") && message.find('\n') == std::string::npos;
 }
 
 // True when the reply parses and opens more arrays or objects inside each
@@ -39,16 +37,13 @@ inline bool IsInvalidLine(const std::string& message) {
 inline bool NestsTooDeeply(const std::string& reply) {
     int deepest = 0;
     json::parser_callback_t note = [&](int depth, json::parse_event_t event, json&) {
-        const bool opens = event == json::parse_event_t::object_start ||
-                           event == json::parse_event_t::array_start;
+        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
         deepest = std::max(deepest, opens ? depth + 1 : depth);
         return true;
     };
     try {
         static_cast<void>(json::parse(reply, note));
-    } catch (const json::exception&) {
-        return false;
-    }
+    } catch (const json::exception&) { return false; }
     return deepest > kMaxReplyDepth;
 }
 
@@ -66,8 +61,7 @@ void CheckHalf(const std::string& reply, Half half, Reference reference) {
     std::optional<Result> expected;
     try {
         expected = reference(reply);
-    } catch (const nlohmann::json::exception&) {
-    }
+    } catch (const nlohmann::json::exception&) {}
     try {
         const Result got = half(reply);
         FUZZ_REQUIRE(WellFormed(got));
@@ -85,9 +79,7 @@ void CheckDebugFollows(const std::string& reply, Half half) {
     Outcome plain, debug;
     try {
         plain = half(reply, false);
-    } catch (const Failure&) {
-        return;
-    }
+    } catch (const Failure&) { return; }
     debug = half(reply, true);
     FUZZ_REQUIRE(debug.code == plain.code);
     if (reply.empty()) {

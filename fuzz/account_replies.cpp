@@ -17,21 +17,25 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     auto rating = [](const std::string& r, bool debug) { return AccountRaitingReply(r, kLine, debug); };
     auto update = [](const std::string& r, bool debug) { return AccountUpdateReply(r, kLine, debug); };
 
-    CheckHalf(reply, [&](const std::string& r) { return status(r, false); }, StatusForm);
-    CheckHalf(reply, [&](const std::string& r) { return info(r, false); },
-              [](const std::string& r) { return InfoForm(r, kBitcoin); });
-    CheckHalf(reply, [&](const std::string& r) { return rating(r, false); }, RatingForm);
-    CheckHalf(reply, [&](const std::string& r) { return update(r, false); }, UpdateForm);
+    CheckHalf(
+        reply, [&](const std::string& r) { return status(r, false); }, StatusForm);
+    CheckHalf(
+        reply, [&](const std::string& r) { return info(r, false); },
+        [](const std::string& r) { return InfoForm(r, kBitcoin); });
+    CheckHalf(
+        reply, [&](const std::string& r) { return rating(r, false); }, RatingForm);
+    CheckHalf(
+        reply, [&](const std::string& r) { return update(r, false); }, UpdateForm);
     for (int fb : {kAllFeedbacks, kPositiveFeedbacks, kNegativeFeedbacks})
-        CheckHalf(reply, [&](const std::string& r) { return AccountFeedbacksReply(r, fb, kLine, false); },
-                  [&](const std::string& r) { return FeedbacksForm(r, fb); });
+        CheckHalf(
+            reply, [&](const std::string& r) { return AccountFeedbacksReply(r, fb, kLine, false); },
+            [&](const std::string& r) { return FeedbacksForm(r, fb); });
 
     CheckDebugFollows(reply, status);
     CheckDebugFollows(reply, info);
     CheckDebugFollows(reply, rating);
     CheckDebugFollows(reply, update);
-    CheckDebugFollows(reply, [](const std::string& r, bool debug) {
-        return AccountFeedbacksReply(r, kAllFeedbacks, kLine, debug);
-    });
+    CheckDebugFollows(
+        reply, [](const std::string& r, bool debug) { return AccountFeedbacksReply(r, kAllFeedbacks, kLine, debug); });
     return 0;
 }

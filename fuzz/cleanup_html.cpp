@@ -13,8 +13,10 @@ std::string EraseAndRescan(std::string text) {
     }
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t end = text[i] == '<' ? text.find('>', i) : std::string::npos;
-        if (end == std::string::npos) ++i;
-        else text.erase(i, end - i + 1);
+        if (end == std::string::npos)
+            ++i;
+        else
+            text.erase(i, end - i + 1);
     }
     return text;
 }

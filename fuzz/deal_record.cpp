@@ -15,13 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (reply.empty()) return 0;  // the commands stop at an empty lookup reply
 
     for (int refund : {0, 40})
-        CheckHalf(reply, [&](const std::string& r) { return *CompleteRequest(kAddress, DealRecord(r, false), refund).body; },
-                  [&](const std::string& r) { return CompleteBody(r, refund); });
-    CheckHalf(reply,
-              [](const std::string& r) { return *CancelRequest(kAddress, DealRecord(r, false), kMessage, kSign).body; },
-              [](const std::string& r) { return CancelBody(r, kMessage, kSign); });
-    CheckHalf(reply,
-              [](const std::string& r) { return *NegativeRequest(kAddress, DealRecord(r, true), kMessage, kSign).body; },
-              [](const std::string& r) { return NegativeBody(r, kMessage, kSign); });
+        CheckHalf(
+            reply, [&](const std::string& r) { return *CompleteRequest(kAddress, DealRecord(r, false), refund).body; },
+            [&](const std::string& r) { return CompleteBody(r, refund); });
+    CheckHalf(
+        reply,
+        [](const std::string& r) { return *CancelRequest(kAddress, DealRecord(r, false), kMessage, kSign).body; },
+        [](const std::string& r) { return CancelBody(r, kMessage, kSign); });
+    CheckHalf(
+        reply,
+        [](const std::string& r) { return *NegativeRequest(kAddress, DealRecord(r, true), kMessage, kSign).body; },
+        [](const std::string& r) { return NegativeBody(r, kMessage, kSign); });
     return 0;
 }

@@ -13,11 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     auto create = [](const std::string& r, bool debug) { return CreateReply(r, kLine, debug); };
     auto action = [](const std::string& r, bool debug) { return ActionReply(r, kLine, debug); };
 
-    CheckHalf(reply, [&](const std::string& r) { return create(r, false); }, CreateForm);
-    CheckHalf(reply, [&](const std::string& r) { return action(r, false); }, ActionForm);
+    CheckHalf(
+        reply, [&](const std::string& r) { return create(r, false); }, CreateForm);
+    CheckHalf(
+        reply, [&](const std::string& r) { return action(r, false); }, ActionForm);
     for (bool checkPaid : {false, true})
-        CheckHalf(reply, [&](const std::string& r) { return StatusReply(r, kLine, false, checkPaid); },
-                  [&](const std::string& r) { return DealStatusForm(r, checkPaid); });
+        CheckHalf(
+            reply, [&](const std::string& r) { return StatusReply(r, kLine, false, checkPaid); },
+            [&](const std::string& r) { return DealStatusForm(r, checkPaid); });
 
     CheckDebugFollows(reply, create);
     CheckDebugFollows(reply, action);

@@ -42,7 +42,8 @@ std::string After(const std::vector<std::string>& tokens, const std::string& wor
 // A word counts unless it is the message text after the first "-m" or "--message".
 bool WordAt(const std::vector<std::string>& tokens, const std::string& word) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const bool isText = (i > 0 && FirstAt(tokens, "-m") == i - 1) || (i > 0 && FirstAt(tokens, "--message") == i - 1);
+        const bool isText =
+            (i > 0 && FirstAt(tokens, "-m") == i - 1) || (i > 0 && FirstAt(tokens, "--message") == i - 1);
         if (tokens[i] == word && !isText) return true;
     }
     return false;
@@ -54,9 +55,7 @@ void CheckSentAsItself(const std::string& value) {
     try {
         const ApiRequest lookup = DealLookupRequest("h:1", value);
         FUZZ_REQUIRE((json::parse(*lookup.body) == json{{"address", value}}));
-    } catch (const nlohmann::json::type_error& e) {
-        FUZZ_REQUIRE(e.id == 316);
-    }
+    } catch (const nlohmann::json::type_error& e) { FUZZ_REQUIRE(e.id == 316); }
     const ApiRequest status = AccountStatusRequest("h:1", value);
     FUZZ_REQUIRE(status.url == "h:1/api/v1/account/status?address=" + url_encode(value));
     FUZZ_REQUIRE(!status.body && status.arguments().size() == 3);

@@ -33,8 +33,7 @@ std::string FirstBitmessage(const json& profile) {
 }
 
 // The printed text, one more line end, and the debug block when asked for.
-Outcome Printed(const std::string& text, const std::string& commandLine, const std::string& reply,
-                bool isDebug) {
+Outcome Printed(const std::string& text, const std::string& commandLine, const std::string& reply, bool isDebug) {
     Outcome out{text + "\n", 0};
     if (isDebug) out.text += DebugBlock(commandLine, reply, true, text);
     return out;
@@ -62,8 +61,8 @@ ApiRequest ProfileRequest(const std::string& address, const std::string& bkaddre
     return JsonRequest("", address + kProfilePath, ordered_json{{"code", bkaddress}});
 }
 
-Outcome AccountInfoReply(const std::string& reply, const std::string& bkaddress,
-                         const std::string& commandLine, bool isDebug) {
+Outcome AccountInfoReply(const std::string& reply, const std::string& bkaddress, const std::string& commandLine,
+                         bool isDebug) {
     if (reply.empty()) return NoResponseOutcome("");
     const json profile = ParseReply(reply);
     std::string text = "bitcoin: " + bkaddress + "\n";
@@ -88,16 +87,15 @@ Outcome AccountRaitingReply(const std::string& reply, const std::string& command
 
 ApiRequest FeedbackListRequest(const std::string& address, const std::string& bkaddress) {
     ordered_json search;
-    search["search"] = ordered_json::array(
-        {ordered_json{{"field", "sellercode"}, {"compare", "EQL"}, {"value", bkaddress}}});
+    search["search"] =
+        ordered_json::array({ordered_json{{"field", "sellercode"}, {"compare", "EQL"}, {"value", bkaddress}}});
     search["orderby"] = ordered_json::array({" date DESC"});
     search["reclimit"] = kFeedbackLimit;
     search["recoffset"] = 0;
     return JsonRequest("", address + kFeedbackListPath, search);
 }
 
-Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::string& commandLine,
-                              bool isDebug) {
+Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::string& commandLine, bool isDebug) {
     if (reply.empty()) return NoResponseOutcome("");
     const json records = ParseReply(reply);
     if (!records.is_null() && !records.is_array()) throw InvalidResponse("no feedback list");
@@ -111,8 +109,8 @@ Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::strin
         const bool isNegative = status == "negative" || status == "neutral";
         positive += isPositive;
         negative += isNegative;
-        const bool shown = fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
-                           (fb == kNegativeFeedbacks && isNegative);
+        const bool shown =
+            fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) || (fb == kNegativeFeedbacks && isNegative);
         if (!shown) continue;
         text += "- deal: " + JsonText(Member(record, "deal")) + "\n";
         text += "  date: " + JsonText(Member(record, "date")) + "\n";

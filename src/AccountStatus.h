@@ -14,13 +14,12 @@ ApiRequest AccountStatusRequest(const std::string& address, const std::string& b
 Outcome AccountStatusReply(const std::string& reply, const std::string& commandLine, bool isDebug);
 
 ApiRequest ProfileRequest(const std::string& address, const std::string& bkaddress);
-Outcome AccountInfoReply(const std::string& reply, const std::string& bkaddress,
-                         const std::string& commandLine, bool isDebug);
+Outcome AccountInfoReply(const std::string& reply, const std::string& bkaddress, const std::string& commandLine,
+                         bool isDebug);
 Outcome AccountRaitingReply(const std::string& reply, const std::string& commandLine, bool isDebug);
 
 ApiRequest FeedbackListRequest(const std::string& address, const std::string& bkaddress);
-Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::string& commandLine,
-                              bool isDebug);
+Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::string& commandLine, bool isDebug);
 
 int AccountStatus(std::string address, const char* bkaddress, bool isDebug);
 int AccountInfo(std::string address, const char* bkaddress, bool isDebug);

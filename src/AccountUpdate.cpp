@@ -31,8 +31,8 @@ int Send(ApiRequest request, const std::string& address, const ordered_json& bod
 
 // The body of every update: the account, the date, the one changed member,
 // the signature, in this order.
-ordered_json UpdateBody(const std::string& bkaddress, const std::string& date, const char* member,
-                        ordered_json value, const std::string& signature) {
+ordered_json UpdateBody(const std::string& bkaddress, const std::string& date, const char* member, ordered_json value,
+                        const std::string& signature) {
     ordered_json body;
     body["address"] = bkaddress;
     body["date"] = date;
@@ -80,9 +80,7 @@ int AccountUpdate::Process() { return parser.cmdWordExists("--help") ? Help() : 
 int AccountUpdate::Help() { return PrintHelp(kAccountUpdateHelp, isRussian); }
 
 int AccountUpdate::Update() {
-    auto has = [this](const char* a, const char* b) {
-        return parser.cmdOptionExists(a) || parser.cmdOptionExists(b);
-    };
+    auto has = [this](const char* a, const char* b) { return parser.cmdOptionExists(a) || parser.cmdOptionExists(b); };
     if (!has("-d", "--date")) return Refuse(kNoDate);
     if (!has("-s", "--signature")) return Refuse(kNoSignature);
     if (!has("-p", "--pgp") && !has("-u", "--url") && !has("-b", "--bitmessage")) return Refuse(kNoData);
@@ -109,8 +107,7 @@ int AccountUpdate::ProcessUrl(std::string date, std::string signature, std::stri
 }
 
 int AccountUpdate::ProcessBitmessage(std::string date, std::string signature, std::string btmsg) {
-    const ordered_json body =
-        UpdateBody(parser.getLast(), date, "bitmessage", ordered_json::array({btmsg}), signature);
+    const ordered_json body = UpdateBody(parser.getLast(), date, "bitmessage", ordered_json::array({btmsg}), signature);
     return Send(AccountUpdateBtm(), address, body, isDebug);
 }
 

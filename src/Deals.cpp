@@ -19,9 +19,7 @@ constexpr char kFeedbackPath[] = "/api/v1/deal/feedback?server=";
 constexpr char kUtc[] = " UTC";
 const char* const kPaidWords[] = {"Paid", "Completed", "Executed"};
 
-bool IsAsciiAlnum(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The object member key of obj, made when absent or null.
@@ -82,8 +80,7 @@ bool FitsInt32(std::int64_t value) {
 bool LeadingInt(const std::string& text, bool skipBlanks, std::int64_t& value, std::size_t& end) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     std::size_t pos = 0;
-    while (skipBlanks && pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r')))
-        ++pos;
+    while (skipBlanks && pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) ++pos;
     const bool negative = pos < text.size() && text[pos] == '-';
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     if (pos >= text.size() || !IsDigit(text[pos])) return false;
@@ -193,8 +190,7 @@ std::string StatusDebugLines(const std::string& commandLine, const std::string& 
     return "command line\n" + commandLine + "\n" + reply + "\n";
 }
 
-Outcome StatusReply(const std::string& reply, const std::string& commandLine, bool isDebug,
-                    bool checkPaid) {
+Outcome StatusReply(const std::string& reply, const std::string& commandLine, bool isDebug, bool checkPaid) {
     if (reply.empty()) return NoResponseOutcome("");
     const std::string decoded = DecodedPayload(ParseReply(reply));
     const bool isPayment = NamesPaidState(decoded);
@@ -209,8 +205,10 @@ json DealRecord(const std::string& lookupReply, bool allowAbsent) {
     json reply = ParseReply(lookupReply);
     // Moved out of the reply, not copied: the record can be most of it.
     json deal;
-    if (reply.is_object() && reply.contains("deal")) deal = std::move(reply["deal"]);
-    else static_cast<void>(Member(reply, "deal"));
+    if (reply.is_object() && reply.contains("deal"))
+        deal = std::move(reply["deal"]);
+    else
+        static_cast<void>(Member(reply, "deal"));
     if (deal.is_object() || (allowAbsent && deal.is_null())) return deal;
     throw InvalidResponse("no deal record");
 }
@@ -223,8 +221,7 @@ ApiRequest CompleteRequest(const std::string& address, json deal, int refund) {
     return JsonRequest("POST", address + kCompletePath, deal);
 }
 
-ApiRequest CancelRequest(const std::string& address, json deal, const std::string& message,
-                         const std::string& sign) {
+ApiRequest CancelRequest(const std::string& address, json deal, const std::string& message, const std::string& sign) {
     ObjectMember(deal, "seller")["signature"] = sign;
     ObjectMember(deal, "feedback")["comments"] = message;
     RemoveUtcFromTimes(deal);
@@ -276,10 +273,8 @@ struct Deals::Subcommand {
 // The order of this table decides which subcommand wins when several words
 // are present, for help screens and for runs alike.
 const Deals::Subcommand Deals::kSubcommands[] = {
-    {"create", &Deals::HelpCreate, &Deals::Create},
-    {"status", &Deals::HelpDealStatus, &Deals::Status},
-    {"complete", &Deals::HelpDealComplete, &Deals::Complete},
-    {"cancel", &Deals::HelpDealCancel, &Deals::Cancel},
+    {"create", &Deals::HelpCreate, &Deals::Create},           {"status", &Deals::HelpDealStatus, &Deals::Status},
+    {"complete", &Deals::HelpDealComplete, &Deals::Complete}, {"cancel", &Deals::HelpDealCancel, &Deals::Cancel},
     {"negative", &Deals::HelpDealNegative, &Deals::Negative},
 };
 
@@ -348,9 +343,8 @@ int Deals::RefundOption() const {
 
 int Deals::Complete() {
     const int refund = RefundOption();
-    return LookupThen([&](const std::string& reply) {
-        return CompleteRequest(address, DealRecord(reply, false), refund);
-    });
+    return LookupThen(
+        [&](const std::string& reply) { return CompleteRequest(address, DealRecord(reply, false), refund); });
 }
 
 int Deals::Cancel() {

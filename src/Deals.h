@@ -23,8 +23,7 @@ ApiRequest DealLookupRequest(const std::string& address, const std::string& deal
 // even when the reply turns out empty or unreadable.
 std::string StatusDebugLines(const std::string& commandLine, const std::string& reply);
 // With checkPaid, the exit code tells a paid deal (0) from any other (1).
-Outcome StatusReply(const std::string& reply, const std::string& commandLine, bool isDebug,
-                    bool checkPaid);
+Outcome StatusReply(const std::string& reply, const std::string& commandLine, bool isDebug, bool checkPaid);
 // True when "Paid", "Completed" or "Executed" stands in the text as a whole word.
 bool NamesPaidState(const std::string& decoded);
 
@@ -32,8 +31,7 @@ bool NamesPaidState(const std::string& decoded);
 // allowAbsent, which gives null.
 json DealRecord(const std::string& lookupReply, bool allowAbsent);
 ApiRequest CompleteRequest(const std::string& address, json deal, int refund);
-ApiRequest CancelRequest(const std::string& address, json deal, const std::string& message,
-                         const std::string& sign);
+ApiRequest CancelRequest(const std::string& address, json deal, const std::string& message, const std::string& sign);
 ApiRequest NegativeRequest(const std::string& address, const json& deal, const std::string& message,
                            const std::string& sign);
 // The printed answer to complete, cancel and negative feedback.

@@ -37,8 +37,7 @@ bool IsExecutableFile(const std::string& path) {
 
 // curl would read a URL argument that begins with "-" as one of its options.
 void RefuseOptionLikeAddress(const std::string& url) {
-    if (!url.empty() && url[0] == '-')
-        throw Failure("invalid daemon address: " + url.substr(0, url.find("/api/")));
+    if (!url.empty() && url[0] == '-') throw Failure("invalid daemon address: " + url.substr(0, url.find("/api/")));
 }
 
 class Pipe {
@@ -76,8 +75,7 @@ pid_t SpawnCurl(const std::vector<std::string>& args, int stdoutFd) {
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, kCurl, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc == ENOENT || rc == EACCES || rc == ENOTDIR || rc == ENOEXEC)
-        throw Failure("curl: not found");
+    if (rc == ENOENT || rc == EACCES || rc == ENOTDIR || rc == ENOEXEC) throw Failure("curl: not found");
     if (rc != 0) throw Failure("popen() failed!");
     return pid;
 }
@@ -96,8 +94,7 @@ std::string ReadAll(int fd) {
 
 void Wait(pid_t pid) {
     int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
 
 }  // namespace

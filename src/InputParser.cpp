@@ -25,15 +25,12 @@ bool InputParser::cmdOptionExists(const std::string& option) const {
 
 // Routing only asks for the last token once a group word is present, but an
 // empty list must still not read outside the vector.
-const std::string& InputParser::getLast() const {
-    return tokens.empty() ? EmptyText() : tokens.back();
-}
+const std::string& InputParser::getLast() const { return tokens.empty() ? EmptyText() : tokens.back(); }
 
 bool InputParser::isMessageText(std::size_t index) const {
     for (const char* option : {"-m", "--message"}) {
         auto it = std::find(tokens.begin(), tokens.end(), option);
-        if (it != tokens.end() && static_cast<std::size_t>(it - tokens.begin()) + 1 == index)
-            return true;
+        if (it != tokens.end() && static_cast<std::size_t>(it - tokens.begin()) + 1 == index) return true;
     }
     return false;
 }

@@ -13,8 +13,10 @@ int NestingDepth(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -78,8 +80,7 @@ ApiRequest JsonEndpoint(std::string method, std::string url, bool followRedirect
     return request;
 }
 
-ApiRequest JsonRequest(std::string method, std::string url, const ordered_json& body,
-                       bool followRedirects) {
+ApiRequest JsonRequest(std::string method, std::string url, const ordered_json& body, bool followRedirects) {
     ApiRequest request = JsonEndpoint(std::move(method), std::move(url), followRedirects);
     request.body = body.dump();
     return request;

@@ -10,8 +10,8 @@
 // ("Invalid response from the server: ..."); a member that is merely absent
 // reads as null or as the empty text.
 
-using json = nlohmann::json;                 // replies and the deal record: members by name
-using ordered_json = nlohmann::ordered_json; // request bodies: members in the order set
+using json = nlohmann::json;                  // replies and the deal record: members by name
+using ordered_json = nlohmann::ordered_json;  // request bodies: members in the order set
 
 // Deeper values are refused: writing one out recurses once per level.
 constexpr int kMaxReplyDepth = 512;
@@ -42,7 +42,5 @@ ApiRequest JsonEndpoint(std::string method, std::string url, bool followRedirect
 // A request with a JSON body and its one header. The body is written
 // compactly, non-ASCII text kept as UTF-8; text that is not valid UTF-8 throws
 // (the request is then never sent).
-ApiRequest JsonRequest(std::string method, std::string url, const ordered_json& body,
-                       bool followRedirects = false);
-ApiRequest JsonRequest(std::string method, std::string url, const json& body,
-                       bool followRedirects = false);
+ApiRequest JsonRequest(std::string method, std::string url, const ordered_json& body, bool followRedirects = false);
+ApiRequest JsonRequest(std::string method, std::string url, const json& body, bool followRedirects = false);

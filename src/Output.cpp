@@ -12,6 +12,4 @@ int Emit(const Outcome& outcome) {
     return outcome.code;
 }
 
-Failure InvalidResponse(const std::string& why) {
-    return Failure("Invalid response from the server: " + why);
-}
+Failure InvalidResponse(const std::string& why) { return Failure("Invalid response from the server: " + why); }

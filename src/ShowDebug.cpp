@@ -16,8 +16,7 @@ std::string ProgramArguments() {
 }
 }  // namespace
 
-std::string DebugBlock(const std::string& url, const std::string& result, bool success,
-                       const std::string& decoded) {
+std::string DebugBlock(const std::string& url, const std::string& result, bool success, const std::string& decoded) {
     std::string block;
     block.reserve(result.size() + decoded.size() + url.size() + 160);
     block += "---------------DEBUG---------------\n";
@@ -32,7 +31,6 @@ std::string DebugBlock(const std::string& url, const std::string& result, bool s
     return block;
 }
 
-void ShowDebug(const std::string& url, const std::string& result, bool success,
-               const std::string& decoded) {
+void ShowDebug(const std::string& url, const std::string& result, bool success, const std::string& decoded) {
     Emit(DebugBlock(url, result, success, decoded));
 }

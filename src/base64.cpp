@@ -5,8 +5,7 @@
 
 namespace {
 
-const std::string base64_chars =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const std::string base64_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // A byte outside the alphabet sets bits above the 24 that four characters
 // fill, so one test tells whether a whole group is in the alphabet.
@@ -52,8 +51,7 @@ std::string base64_decode(const std::string& encoded_string) {
     // A final group of 1 to 3 characters: those before the stop, if any.
     std::uint32_t v = 0;
     std::size_t rest = 0;
-    for (; rest < 3 && i + rest < size && !(t[rest][in[i + rest]] & kNotInAlphabet); ++rest)
-        v |= t[rest][in[i + rest]];
+    for (; rest < 3 && i + rest < size && !(t[rest][in[i + rest]] & kNotInAlphabet); ++rest) v |= t[rest][in[i + rest]];
     if (rest >= 2) *o++ = static_cast<char>(v >> 16);
     if (rest == 3) *o++ = static_cast<char>(v >> 8);
     out.resize(static_cast<std::size_t>(o - out.data()));

@@ -23,8 +23,8 @@ std::string LibraryMessage(const nlohmann::json::exception& e) {
     return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
 }
 
-int AccountStatusBranch(const InputParser& input, const std::string& address, const char* bkaddress,
-                        bool isDebug, bool isRuLang) {
+int AccountStatusBranch(const InputParser& input, const std::string& address, const char* bkaddress, bool isDebug,
+                        bool isRuLang) {
     if (input.cmdWordExists("--help")) {
         AccountHelp(isRuLang);
         return 0;
@@ -79,8 +79,6 @@ int main(int argc, char** argv) {
     } catch (const nlohmann::json::exception& e) {
         const char* what = e.id == kUtf8ErrorId ? "invalid text to send: " : "Invalid response from the server: ";
         Emit(what + LibraryMessage(e) + "\n");
-    } catch (const std::exception& e) {
-        Emit(std::string(e.what()) + "\n");
-    }
+    } catch (const std::exception& e) { Emit(std::string(e.what()) + "\n"); }
     return 1;
 }

@@ -26,16 +26,14 @@ struct Route {
 std::pair<std::string, std::string> Expected(const Route& r) {
     const std::string profile = "POST /api/v1/user/profile [application/json] " + *ProfileRequest("", r.bkaddress).body;
     switch (r.action) {
-    case Action::Status:
-        return {"GET /api/v1/account/status?address=" + url_encode(r.bkaddress) + " [] ",
-                AccountStatusReply(kStatus, "", false).text};
-    case Action::Info:
-        return {profile, AccountInfoReply(kProfile, r.bkaddress, "", false).text};
-    case Action::Rating:
-        return {profile, AccountRaitingReply(kProfile, "", false).text};
-    case Action::Feedbacks:
-        return {"POST /api/v1/deal/feedback/list [application/json] " + *FeedbackListRequest("", r.bkaddress).body,
-                AccountFeedbacksReply(kList, r.fb, "", false).text};
+        case Action::Status:
+            return {"GET /api/v1/account/status?address=" + url_encode(r.bkaddress) + " [] ",
+                    AccountStatusReply(kStatus, "", false).text};
+        case Action::Info: return {profile, AccountInfoReply(kProfile, r.bkaddress, "", false).text};
+        case Action::Rating: return {profile, AccountRaitingReply(kProfile, "", false).text};
+        case Action::Feedbacks:
+            return {"POST /api/v1/deal/feedback/list [application/json] " + *FeedbackListRequest("", r.bkaddress).body,
+                    AccountFeedbacksReply(kList, r.fb, "", false).text};
     }
     return {};
 }

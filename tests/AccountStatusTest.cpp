@@ -61,8 +61,7 @@ TEST(AccountStatusReply, PrintsTheCleanedPayloadAndExitsOnTheFlag) {
 
 TEST(AccountStatusReply, RefusesRepliesOfAnotherShape) {
     for (const char* reply : {"not json", " \n", R"({"result":{"success":"yes"},"payload":""})",
-                              R"({"result":{"success":true},"payload":5})", R"({"result":[true]})", "[1]",
-                              "\"text\""})
+                              R"({"result":{"success":true},"payload":5})", R"({"result":[true]})", "[1]", "\"text\""})
         ExpectInvalidReply([](const std::string& r) { return AccountStatusReply(r, "", false); }, reply);
 }
 
@@ -85,8 +84,9 @@ TEST(AccountInfoReply, RefusesMembersOfAnotherKind) {
 }
 
 TEST(AccountRaitingReply, PrintsJsonValuesAndNullForAbsentOnes) {
-    const std::string nulls = "created: null\nseller: \n    count: null\n    positive: null\n"
-                              "customer: \n    count: null\n    positive: null\n\n";
+    const std::string nulls =
+        "created: null\nseller: \n    count: null\n    positive: null\n"
+        "customer: \n    count: null\n    positive: null\n\n";
     const ReplyCase cases[] = {
         {kProfile, kRatingText + "\n", 0},
         {R"({"created":1577872800,"seller":{"count":1}})",
@@ -108,8 +108,7 @@ TEST(AccountFeedbacksReply, FiltersTheRecordsButCountsThemAll) {
     const std::string all = kD1 + kD2 + kD3 + kD4 + kD5 + kSummary + "\n";
     EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kAllFeedbacks, "", false).text, all);
     EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kPositiveFeedbacks, "", false).text, kD1 + kSummary + "\n");
-    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kNegativeFeedbacks, "", false).text,
-              kD2 + kD3 + kSummary + "\n");
+    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kNegativeFeedbacks, "", false).text, kD2 + kD3 + kSummary + "\n");
     for (const ReplyCase& c : {ReplyCase{"[]", kNoFeedbacks + "\n", 0}, ReplyCase{"null", kNoFeedbacks + "\n", 0},
                                ReplyCase{"", kNoReply, 1}})
         ExpectOutcome(AccountFeedbacksReply(c.reply, kAllFeedbacks, "", false), c);
@@ -134,18 +133,32 @@ struct RunCase {
 TEST(AccountStatusRun, SendsOneRequestAndPrintsTheReply) {
     const std::string profileBody = R"(POST /api/v1/user/profile [application/json] {"code":"1Abc"})";
     const RunCase cases[] = {
-        {{"account", "status", "1A b&c#d/é\xff+"}, kStatusPath, Envelope(true, "", "<pre>active</pre>"),
-         "GET /api/v1/account/status?address=1A%20b%26c%23d%2F%C3%A9%FF%2B [] ", "active\n", 0},
-        {{"account", "status", "-s", "1Abc"}, kStatusPath, Envelope(false, "", "<pre>banned</pre>"),
-         "GET /api/v1/account/status?address=1Abc [] ", "banned\n", 1},
-        {{"account", "status", "-i", "1Абв"}, kProfilePath, kProfile,
+        {{"account", "status", "1A b&c#d/é\xff+"},
+         kStatusPath,
+         Envelope(true, "", "<pre>active</pre>"),
+         "GET /api/v1/account/status?address=1A%20b%26c%23d%2F%C3%A9%FF%2B [] ",
+         "active\n",
+         0},
+        {{"account", "status", "-s", "1Abc"},
+         kStatusPath,
+         Envelope(false, "", "<pre>banned</pre>"),
+         "GET /api/v1/account/status?address=1Abc [] ",
+         "banned\n",
+         1},
+        {{"account", "status", "-i", "1Абв"},
+         kProfilePath,
+         kProfile,
          R"(POST /api/v1/user/profile [application/json] {"code":"1Абв"})",
-         "bitcoin: 1Абв" + kInfoText.substr(kInfoText.find('\n')) + "\n", 0},
+         "bitcoin: 1Абв" + kInfoText.substr(kInfoText.find('\n')) + "\n",
+         0},
         {{"account", "status", "-r", "1Abc"}, kProfilePath, kProfile, profileBody, kRatingText + "\n", 0},
-        {{"account", "status", "-f", "n", "1Абв"}, kListPath, kFeedbacks,
+        {{"account", "status", "-f", "n", "1Абв"},
+         kListPath,
+         kFeedbacks,
          R"(POST /api/v1/deal/feedback/list [application/json] {"search":[{"field":"sellercode","compare":"EQL",)"
          R"("value":"1Абв"}],"orderby":[" date DESC"],"reclimit":100,"recoffset":0})",
-         kD2 + kD3 + kSummary + "\n", 0},
+         kD2 + kD3 + kSummary + "\n",
+         0},
     };
     for (const auto& c : cases) {
         StandIn daemon;
@@ -171,14 +184,23 @@ TEST(AccountStatusRun, DebugBlockFollowsTheOutput) {
     const std::string status = Envelope(false, "", "<pre>new <b>account</b></pre>");
     const std::string profileUrl = R"(/api/v1/user/profile -H Content-Type: application/json -d {"code":"1Abc"})";
     const DebugCase cases[] = {
-        {{"account", "status", "--debug", "1Abc"}, "/api/v1/account/status?address=1Abc", status, "new account",
-         "<pre>new <b>account</b></pre>", false, 1},
+        {{"account", "status", "--debug", "1Abc"},
+         "/api/v1/account/status?address=1Abc",
+         status,
+         "new account",
+         "<pre>new <b>account</b></pre>",
+         false,
+         1},
         {{"account", "status", "-i", "--debug", "1Abc"}, profileUrl, kProfile, kInfoText, kInfoText, true, 0},
         {{"--debug", "account", "status", "-r", "1Abc"}, profileUrl, kProfile, kRatingText, kRatingText, true, 0},
         {{"account", "status", "--debug", "--feedbacks", "p", "1Abc"},
          R"(/api/v1/deal/feedback/list -H Content-Type: application/json -d {"search":[{"field":"sellercode",)"
          R"("compare":"EQL","value":"1Abc"}],"orderby":[" date DESC"],"reclimit":100,"recoffset":0})",
-         kFeedbacks, kD1 + kSummary, kD1 + kSummary, true, 0},
+         kFeedbacks,
+         kD1 + kSummary,
+         kD1 + kSummary,
+         true,
+         0},
     };
     StandIn daemon;
     daemon.script(kStatusPath, Body(status));
@@ -187,7 +209,8 @@ TEST(AccountStatusRun, DebugBlockFollowsTheOutput) {
     const std::string a = daemon.address();
     for (const auto& c : cases) {
         const CliRun run = RunAt(a, c.args);
-        EXPECT_EQ(run.out, c.text + "\n" + DebugText(At(a, c.args), c.success, "curl -s " + a + c.url, c.reply, c.payload));
+        EXPECT_EQ(run.out,
+                  c.text + "\n" + DebugText(At(a, c.args), c.success, "curl -s " + a + c.url, c.reply, c.payload));
         EXPECT_EQ(run.code, c.code);
     }
 }
@@ -205,10 +228,8 @@ TEST(AccountStatusRun, NoReplyIsOneLineAndExitOne) {
 
 TEST(AccountStatusRun, UnreadableRepliesEndInOneLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {"-s", kStatusPath, "<html>busy</html>"},
-        {"-s", kStatusPath, R"({"result":{"success":1},"payload":""})"},
-        {"-i", kProfilePath, R"({"btckey":["02ab"]})"},
-        {"-r", kProfilePath, R"({"seller":"many"})"},
+        {"-s", kStatusPath, "<html>busy</html>"},       {"-s", kStatusPath, R"({"result":{"success":1},"payload":""})"},
+        {"-i", kProfilePath, R"({"btckey":["02ab"]})"}, {"-r", kProfilePath, R"({"seller":"many"})"},
         {"-f", kListPath, R"({"error":"busy"})"},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,8 @@ inline StandIn::Reply Body(const std::string& body) { return StandIn::Reply{body
 
 // "METHOD /path?query [Content-Type] body", as the stand-in received it.
 inline std::string Seen(const StandIn::Request& r) {
-    return r.method + " " + r.path + (r.query.empty() ? "" : "?" + r.query) + " [" +
-           r.header("Content-Type") + "] " + r.body;
+    return r.method + " " + r.path + (r.query.empty() ? "" : "?" + r.query) + " [" + r.header("Content-Type") + "] " +
+           r.body;
 }
 
 inline std::vector<std::string> SeenAll(const StandIn& daemon) {
@@ -55,10 +55,10 @@ inline std::string Invocation(const Args& args) {
 }
 
 // The --debug block that ends a run.
-inline std::string DebugText(const Args& args, bool success, const std::string& url,
-                             const std::string& result, const std::string& payload) {
-    return "---------------DEBUG---------------\ncommand: " + Invocation(args) + "\nsuccess: " +
-           (success ? "1" : "0") + "\nurl: " + url + "\nResult: \n" + result + "\nPayload: \n" + payload +
+inline std::string DebugText(const Args& args, bool success, const std::string& url, const std::string& result,
+                             const std::string& payload) {
+    return "---------------DEBUG---------------\ncommand: " + Invocation(args) + "\nsuccess: " + (success ? "1" : "0") +
+           "\nurl: " + url + "\nResult: \n" + result + "\nPayload: \n" + payload +
            "\n---------------END DEBUG---------------\n";
 }
 

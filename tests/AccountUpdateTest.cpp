@@ -62,7 +62,8 @@ TEST(AccountUpdateRun, OptionMessagesInTheirOrder) {
         {{"account", "update", "-u", "u", "-d"}, "option -s | --signature required", {}},
         {{"account", "update", "-d", "", "-u", "u", "X"}, "option -s | --signature required", {}},
         {{"account", "update", "--date", "D", "-s", "S", "X"},
-         "one of this parameter required: -p | --pgp, -u| --url, -b| --bitmessage", {}},
+         "one of this parameter required: -p | --pgp, -u| --url, -b| --bitmessage",
+         {}},
         {{"account", "update", "-s", "S", "-u", "u", "-d"}, "data cold't be empty", {}},
         {{"account", "update", "-d", "", "-s", "S", "-u", "u", "X"}, "data cold't be empty", {}},
         {{"account", "update", "-d", "D", "--signature", "", "-b", "B", "X"}, "signature cold't be empty", {}},
@@ -98,8 +99,8 @@ TEST(AccountUpdateRun, SendsOneRequestWithItsMembersInOrder) {
          R"({"address":"1Абв","date":"D","pgp":"-----BEGIN PGP PUBLIC KEY BLOCK-----\nComment: ключ\n\nmQINBF\n)"
          R"(-----END PGP PUBLIC KEY BLOCK-----","sign":"S"})"},
         // The long spelling wins wherever it stands, unless it has no value.
-        {{"account", "update", "--date", "2020-01-02", "-d", "2020-01-01", "-s", "S1", "--signature", "S2", "-u",
-          "a", "--url", "b", "1Abc"},
+        {{"account", "update", "--date", "2020-01-02", "-d", "2020-01-01", "-s", "S1", "--signature", "S2", "-u", "a",
+          "--url", "b", "1Abc"},
          R"({"address":"1Abc","date":"2020-01-02","url":["b"],"sign":"S2"})"},
         {{"account", "update", "-d", "2020-01-01", "-s", "S", "-u", "u", "X", "--date"},
          R"({"address":"--date","date":"2020-01-01","url":["u"],"sign":"S"})"},
@@ -108,8 +109,7 @@ TEST(AccountUpdateRun, SendsOneRequestWithItsMembersInOrder) {
         StandIn daemon;
         daemon.script(kUpdatePath, Body(Envelope(true, "ok", "<pre>done</pre>")));
         const CliRun run = RunAt(daemon.address(), c.args);
-        EXPECT_EQ(SeenAll(daemon),
-                  std::vector<std::string>{"POST /api/v1/client/update [application/json] " + c.body});
+        EXPECT_EQ(SeenAll(daemon), std::vector<std::string>{"POST /api/v1/client/update [application/json] " + c.body});
         EXPECT_EQ(run.out, "success: true\nmessage: \"ok\"\n\n");
         EXPECT_EQ(run.code, 0);
     }

@@ -110,8 +110,9 @@ TEST(BadInput, TheAccountStatusAddressArrivesPercentEncoded) {
     const struct {
         std::string address, query;
     } cases[] = {
-        {"a&b=c", "address=a%26b%3Dc"}, {"x#y", "address=x%23y"},     {"p?q", "address=p%3Fq"},
-        {"a b", "address=a%20b"},       {"a/b", "address=a%2Fb"},     {"-lead", "address=-lead"},
+        {"a&b=c", "address=a%26b%3Dc"}, {"x#y", "address=x%23y"},
+        {"p?q", "address=p%3Fq"},       {"a b", "address=a%20b"},
+        {"a/b", "address=a%2Fb"},       {"-lead", "address=-lead"},
         {"Ё", "address=%D0%81"},        {"1BoatSLRHtKNngkdXEeobR", "address=1BoatSLRHtKNngkdXEeobR"},
     };
     for (const auto& c : cases) {
@@ -169,7 +170,7 @@ TEST_F(InEmptyDirectory, OtherAddressesReachCurlAsOneArgument) {
     ScriptAll(daemon);
     const std::string base = daemon.address();
     for (const std::string& address : {base + " -o written", base + "/x?y=1&z=2#frag", base + "/$(touch written)",
-                                      base + "\n-o written", base + "/a;touch written"}) {
+                                       base + "\n-o written", base + "/a;touch written"}) {
         for (const auto& command : kCommandsWithAddress) {
             const std::size_t before = daemon.requests().size();
             std::vector<std::string> args{"--address", address};

@@ -34,18 +34,25 @@ const std::vector<Command> kCommands = {
     {"status", {"account", "status", "1Addr"}, false, R"({"result":{"success":"yes"},"payload":""})", kDeepObject},
     {"info", {"account", "status", "--info", "1Addr"}, false, R"({"btckey":5})", kDeepObject},
     {"rating", {"account", "status", "--rating", "1Addr"}, false, R"({"seller":"many"})", kDeepObject},
-    {"feedbacks", {"account", "status", "--feedbacks", "1Addr"}, false, R"([{"statustext":true}])",
+    {"feedbacks",
+     {"account", "status", "--feedbacks", "1Addr"},
+     false,
+     R"([{"statustext":true}])",
      R"([{"statustext":"positive","deal":@}])"},
-    {"update", {"account", "update", "-d", "2020-01-01", "-s", "SIG", "-u", "+a.example", "1Addr"}, false,
-     R"({"result":"done"})", kDeepObject},
-    {"create", {"deal", "create", "-a", "shop", "-g", "1"}, false, R"({"result":{"success":true},"payload":7})",
+    {"update",
+     {"account", "update", "-d", "2020-01-01", "-s", "SIG", "-u", "+a.example", "1Addr"},
+     false,
+     R"({"result":"done"})",
+     kDeepObject},
+    {"create",
+     {"deal", "create", "-a", "shop", "-g", "1"},
+     false,
+     R"({"result":{"success":true},"payload":7})",
      kDeepObject},
     {"deal status", {"deal", "status", "X"}, false, R"({"payload":["x"]})", kDeepObject},
     {"complete", {"deal", "complete", "X"}, true, R"({"deal":{"date":20200101}})", kDeepObject},
-    {"cancel", {"deal", "cancel", "-m", "why", "-s", "S", "X"}, true, R"({"deal":{"seller":"1Seller"}})",
-     kDeepObject},
-    {"negative", {"deal", "negative", "-m", "bad", "-s", "S", "X"}, true, R"({"deal":{"payment":[1]}})",
-     kDeepObject},
+    {"cancel", {"deal", "cancel", "-m", "why", "-s", "S", "X"}, true, R"({"deal":{"seller":"1Seller"}})", kDeepObject},
+    {"negative", {"deal", "negative", "-m", "bad", "-s", "S", "X"}, true, R"({"deal":{"payment":[1]}})", kDeepObject},
 };
 
 const std::string kGoodLookup =
@@ -112,8 +119,7 @@ const std::vector<Row>& Rows() {
           {"deal status", {"", 0}},
           {"negative", kAnswered}},
          {"success: null", 0}},
-        {"MemberOfWrongKind", [](const Command& c) { return Body(c.wrongKind); }, kInvalidRun, {},
-         kInvalidRun},
+        {"MemberOfWrongKind", [](const Command& c) { return Body(c.wrongKind); }, kInvalidRun, {}, kInvalidRun},
         {"FiftyMegabytes",
          [](const Command&) { return Body(Huge()); },
          kAnswered,
@@ -123,14 +129,17 @@ const std::vector<Row>& Rows() {
           {"feedbacks", kInvalidRun},
           {"deal status", {"<pre>big</pre>", 0}}},
          kAnswered},
-        {"CutOffMidway", [](const Command&) { return CutOffResponse(kGoodLookup, kGoodLookup.size() / 2); },
-         kInvalidRun, {}, kInvalidRun},
+        {"CutOffMidway",
+         [](const Command&) { return CutOffResponse(kGoodLookup, kGoodLookup.size() / 2); },
+         kInvalidRun,
+         {},
+         kInvalidRun},
         {"BinaryGarbage", [](const Command&) { return Body(Garbage()); }, kInvalidRun, {}, kInvalidRun},
         {"Nested200000Deep",
-         [](const Command& c) {
-             return Body(Replace(c.deep, std::string(200000, '[') + std::string(200000, ']')));
-         },
-         {kTooDeep, 1}, {}, {kTooDeep, 1}},
+         [](const Command& c) { return Body(Replace(c.deep, std::string(200000, '[') + std::string(200000, ']'))); },
+         {kTooDeep, 1},
+         {},
+         {kTooDeep, 1}},
         {"HttpErrorWithBody",
          [](const Command&) { return HttpResponse(Envelope(false, "down", "<pre>down</pre>"), 500); },
          kInvalidRun,
@@ -142,8 +151,7 @@ const std::vector<Row>& Rows() {
           {"deal status", {"<pre>down</pre>", 0}},
           {"negative", kAnswered}},
          {"success: false", 0}},
-        {"NeverAnswers", [](const Command&) { return RawStandIn::Response{}; }, kNoResponseRun, {},
-         kNoResponseRun},
+        {"NeverAnswers", [](const Command&) { return RawStandIn::Response{}; }, kNoResponseRun, {}, kNoResponseRun},
     };
     return rows;
 }
@@ -170,9 +178,7 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     } else {
         EXPECT_EQ(line, expect.firstLine);
     }
-    if (Stops(expect)) {
-        EXPECT_EQ(run.out, line + "\n");
-    }
+    if (Stops(expect)) { EXPECT_EQ(run.out, line + "\n"); }
     EXPECT_EQ(daemon.requestLines().size(), requests);
 }
 

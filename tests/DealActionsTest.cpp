@@ -3,8 +3,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "Deals.h"
 #include "DealPaths.h"
+#include "Deals.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
@@ -28,8 +28,9 @@ struct RefundCase {
 };
 
 const RefundCase kRefunds[] = {
-    {"100.00%", 100}, {"12.5", 12},         {"50%", 50}, {"0.75", 0},      {"0", 0},
-    {"-5", -5},       {" \t+30", 30},      {"250", 250}, {"2147483647", 2147483647},
+    {"100.00%", 100}, {"12.5", 12}, {"50%", 50},
+    {"0.75", 0},      {"0", 0},     {"-5", -5},
+    {" \t+30", 30},   {"250", 250}, {"2147483647", 2147483647},
 };
 
 TEST(ParseRefund, LeadingWholeNumber) {
@@ -38,9 +39,7 @@ TEST(ParseRefund, LeadingWholeNumber) {
         try {
             ParseRefund(bad);
             ADD_FAILURE() << "accepted " << bad;
-        } catch (const Failure& e) {
-            EXPECT_EQ(e.what(), "invalid refund value: " + bad);
-        }
+        } catch (const Failure& e) { EXPECT_EQ(e.what(), "invalid refund value: " + bad); }
     }
 }
 
@@ -49,8 +48,7 @@ const std::string kSortedRest =
 
 TEST(CompleteRequest, RecordSentBackSortedWithTimesTrimmed) {
     const ApiRequest positive = CompleteRequest("h:1", Record(), 0);
-    EXPECT_EQ(positive.commandLine().substr(0, 61),
-              "curl -s -X POST h:1/api/v1/deal/complete -H Content-Type: app");
+    EXPECT_EQ(positive.commandLine().substr(0, 61), "curl -s -X POST h:1/api/v1/deal/complete -H Content-Type: app");
     EXPECT_EQ(*positive.body,
               R"({"at":"shop","customer":{"address":"1C"},"date":"2020-01-01 12:00:00",)"
               R"("feedback":{"comments":"old","leave_before":"2020-01-15 12:00:00","status":"Positive"},)" +
@@ -70,7 +68,8 @@ const RecordCase kSmallRecords[] = {
     {"{}", 0, R"({"feedback":{"status":"Positive"}})"},
     {R"({"feedback":null,"payment":null,"date":null})", 1,
      R"({"date":null,"feedback":{"refund":1,"status":"Negative"},"payment":null})"},
-    {R"({"feedback":{"refund":7},"date":"today"})", -5, R"({"date":"today","feedback":{"refund":7,"status":"Positive"}})"},
+    {R"({"feedback":{"refund":7},"date":"today"})", -5,
+     R"({"date":"today","feedback":{"refund":7,"status":"Positive"}})"},
 };
 
 TEST(CompleteRequest, SmallRecords) {
@@ -79,8 +78,8 @@ TEST(CompleteRequest, SmallRecords) {
 
 // A time of another kind than text, or an object of another kind.
 const char* const kUnreadable[] = {
-    R"({"date":5})", R"({"feedback":{"leave_before":[]}})", R"({"payment":{"until":{}}})",
-    R"({"payment":"x"})", R"({"feedback":3})",
+    R"({"date":5})",     R"({"feedback":{"leave_before":[]}})", R"({"payment":{"until":{}}})", R"({"payment":"x"})",
+    R"({"feedback":3})",
 };
 
 void ExpectInvalidResponse(const std::function<void()>& build) {
@@ -106,10 +105,12 @@ TEST(CancelRequest, ReasonAndSignatureSetRedirectsFollowed) {
     EXPECT_EQ(request.method, "");
     EXPECT_TRUE(request.followRedirects);
     EXPECT_EQ(request.url, "h:1/api/v1/deal/cancel");
-    EXPECT_EQ(*request.body,
-              R"({"at":"shop","customer":{"address":"1C"},"date":"2020-01-01 12:00:00",)"
-              R"("feedback":{"comments":"a \"b\" \\ c\n)" "\xd0\xb4" R"(","leave_before":"2020-01-15 12:00:00","status":"None"},)" +
-                  kSortedRest + R"("seller":{"address":"1S","signature":"SIG"},"type":"prepayment","zeta":[1,2.5]})");
+    EXPECT_EQ(*request.body, R"({"at":"shop","customer":{"address":"1C"},"date":"2020-01-01 12:00:00",)"
+                             R"("feedback":{"comments":"a \"b\" \\ c\n)"
+                             "\xd0\xb4"
+                             R"(","leave_before":"2020-01-15 12:00:00","status":"None"},)" +
+                                 kSortedRest +
+                                 R"("seller":{"address":"1S","signature":"SIG"},"type":"prepayment","zeta":[1,2.5]})");
     EXPECT_EQ(*CancelRequest("h", json::object(), "", "").body,
               R"({"feedback":{"comments":""},"seller":{"signature":""}})");
 }
@@ -120,15 +121,13 @@ struct NegativeCase {
 };
 
 const NegativeCase kNegatives[] = {
-    {Record(),
-     R"({"order":"feedback","type":"prepayment","at":"shop","date":"2020-01-01 12:00:00 UTC","salt":"s4lt",)"
-     R"("seller":{"address":"1S"},"customer":{"address":"1C","signature":"S"},)"
-     R"("payment":{"address":"2P","until":"2020-01-02 12:00:00 UTC UTC","sum":1.5},)"
-     R"("feedback":{"leave-before":"2020-01-15 12:00:00 UTC","comments":"leave_before"}})"},
-    {json(),
-     R"({"order":"feedback","type":null,"at":null,"date":null,"salt":null,"seller":{"address":null},)"
-     R"("customer":{"address":null,"signature":"S"},"payment":{"address":null,"until":null,"sum":null},)"
-     R"("feedback":{"leave-before":null,"comments":"leave_before"}})"},
+    {Record(), R"({"order":"feedback","type":"prepayment","at":"shop","date":"2020-01-01 12:00:00 UTC","salt":"s4lt",)"
+               R"("seller":{"address":"1S"},"customer":{"address":"1C","signature":"S"},)"
+               R"("payment":{"address":"2P","until":"2020-01-02 12:00:00 UTC UTC","sum":1.5},)"
+               R"("feedback":{"leave-before":"2020-01-15 12:00:00 UTC","comments":"leave_before"}})"},
+    {json(), R"({"order":"feedback","type":null,"at":null,"date":null,"salt":null,"seller":{"address":null},)"
+             R"("customer":{"address":null,"signature":"S"},"payment":{"address":null,"until":null,"sum":null},)"
+             R"("feedback":{"leave-before":null,"comments":"leave_before"}})"},
     {json::parse(R"({"at":{"z":1,"a":2},"seller":null})"),
      R"({"order":"feedback","type":null,"at":{"a":2,"z":1},"date":null,"salt":null,"seller":{"address":null},)"
      R"("customer":{"address":null,"signature":"S"},"payment":{"address":null,"until":null,"sum":null},)"
@@ -279,8 +278,9 @@ TEST(DealCancel, RedirectIsFollowed) {
     EXPECT_EQ(run.code, 0);
     const auto requests = stand.daemon.requests();
     ASSERT_EQ(requests.size(), 3u);
-    const std::string body = R"({"date":"2020-01-01","feedback":{"comments":"why","leave_before":"2020-01-15 12:00:00"},)"
-                             R"("seller":{"signature":"S"}})";
+    const std::string body =
+        R"({"date":"2020-01-01","feedback":{"comments":"why","leave_before":"2020-01-15 12:00:00"},)"
+        R"("seller":{"signature":"S"}})";
     for (std::size_t i : {1u, 2u}) {
         EXPECT_EQ(requests[i].method, "POST");
         EXPECT_EQ(requests[i].body, body);
@@ -300,20 +300,28 @@ TEST(DealNegative, ServerQueryAndBodyWithoutRecord) {
     EXPECT_EQ(requests[1].body,
               R"({"order":"feedback","type":null,"at":null,"date":null,"salt":null,"seller":{"address":null},)"
               R"("customer":{"address":null,"signature":""},"payment":{"address":null,"until":null,"sum":null},)"
-              R"("feedback":{"leave-before":null,"comments":")" "\xd0\xbf\xd0\xbb\xd0\xbe\xd1\x85\xd0\xbe" R"("}})");
+              R"("feedback":{"leave-before":null,"comments":")"
+              "\xd0\xbf\xd0\xbb\xd0\xbe\xd1\x85\xd0\xbe"
+              R"("}})");
 }
 
 TEST(DealActions, DebugBlockAfterThePrintedLines) {
     Stand stand(kLookupReply, true);
     const CliRun run = stand.run({"--debug", "complete", "X"});
-    const std::string url = "curl -s -X POST " + stand.daemon.address() +
-                            "/api/v1/deal/complete -H Content-Type: application/json -d "
-                            R"({"date":"2020-01-01","feedback":{"leave_before":"2020-01-15 12:00:00","status":"Positive"}})";
+    const std::string url =
+        "curl -s -X POST " + stand.daemon.address() +
+        "/api/v1/deal/complete -H Content-Type: application/json -d "
+        R"({"date":"2020-01-01","feedback":{"leave_before":"2020-01-15 12:00:00","status":"Positive"}})";
     const std::string lines = "success: true\nmessage: \"done\"\n";
-    EXPECT_EQ(run.out, lines + "\n---------------DEBUG---------------\n"
-                       "command: " + CliPath() + " --address " + stand.daemon.address() + " deal --debug complete X\n"
-                       "success: 0\nurl: " + url + "\nResult: \n" + lines + "\nPayload: \n" + kDone + "\n"
-                       "---------------END DEBUG---------------\n");
+    EXPECT_EQ(run.out, lines +
+                           "\n---------------DEBUG---------------\n"
+                           "command: " +
+                           CliPath() + " --address " + stand.daemon.address() +
+                           " deal --debug complete X\n"
+                           "success: 0\nurl: " +
+                           url + "\nResult: \n" + lines + "\nPayload: \n" + kDone +
+                           "\n"
+                           "---------------END DEBUG---------------\n");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <ctime>
 
-#include "Deals.h"
 #include "DealPaths.h"
+#include "Deals.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
@@ -40,8 +40,22 @@ TEST(GetDate, RelativeAndAbsoluteForms) {
 
 // Values that would otherwise silently mean "now" or wrap around.
 const char* const kBadDates[] = {
-    "15", "d", "xd", "-d", "1.5h", "10w", " 5d", "5 d", "10dd", "2020-1-01", "2020-01-01 00:00",
-    "2020-01-01 00:00:00 Z", "2147483648s", "-2147483649s", "24856d", "99999999999999999999m",
+    "15",
+    "d",
+    "xd",
+    "-d",
+    "1.5h",
+    "10w",
+    " 5d",
+    "5 d",
+    "10dd",
+    "2020-1-01",
+    "2020-01-01 00:00",
+    "2020-01-01 00:00:00 Z",
+    "2147483648s",
+    "-2147483649s",
+    "24856d",
+    "99999999999999999999m",
 };
 
 TEST(GetDate, RefusesWhatItCannotRead) {
@@ -49,9 +63,7 @@ TEST(GetDate, RefusesWhatItCannotRead) {
         try {
             GetDateAt(value, kNow);
             ADD_FAILURE() << "accepted " << value;
-        } catch (const Failure& e) {
-            EXPECT_EQ(e.what(), "invalid time value: " + value);
-        }
+        } catch (const Failure& e) { EXPECT_EQ(e.what(), "invalid time value: " + value); }
     }
 }
 
@@ -105,20 +117,22 @@ const std::string kEmptyParties = R"("seller":{"address":""},"customer":{"addres
 
 const BodyCase kBodies[] = {
     {{}, R"({"at":"","type":"",)" + kEmptyParties + R"(,"payment":{"sum":""}})"},
-    {{"-a", "A", "-s", "S", "-c", "C", "-t", "T", "-g", "0.5", "-l", "2020-01-01", "-p",
-      "2020-01-02 00:00:00 utc"},
+    {{"-a", "A", "-s", "S", "-c", "C", "-t", "T", "-g", "0.5", "-l", "2020-01-01", "-p", "2020-01-02 00:00:00 utc"},
      R"({"at":"A","type":"T","seller":{"address":"S"},"customer":{"address":"C"},)"
      R"("payment":{"sum":"0.5","until":"2020-01-02 00:00:00 UTC"},"feedback":{"leave-before":"2020-01-01 00:00:00 UTC"}})"},
-    {{"--at", "a2", "-a", "a1", "-s", "s1", "--seller", "s2", "--customer", "c2", "-c", "c1", "-t", "t1",
-      "--type", "t2", "-g", "1", "--sum", "2", "-p", "2020-01-01", "--pay", "2021-01-01"},
+    {{"--at", "a2", "-a",     "a1", "-s", "s1", "--seller", "s2", "--customer", "c2",         "-c",    "c1",
+      "-t",   "t1", "--type", "t2", "-g", "1",  "--sum",    "2",  "-p",         "2020-01-01", "--pay", "2021-01-01"},
      R"({"at":"a2","type":"t2","seller":{"address":"s2"},"customer":{"address":"c2"},)"
      R"("payment":{"sum":"2","until":"2021-01-01 00:00:00 UTC"}})"},
     {{"--leave-before", "2020-01-01"},
-     R"({"at":"","type":"",)" + kEmptyParties + R"(,"payment":{"sum":""},"feedback":{"leave-before":"2020-01-01 00:00:00 UTC"}})"},
+     R"({"at":"","type":"",)" + kEmptyParties +
+         R"(,"payment":{"sum":""},"feedback":{"leave-before":"2020-01-01 00:00:00 UTC"}})"},
     {{"--leave_before", "2020-01-01"},
-     R"({"at":"","type":"",)" + kEmptyParties + R"(,"payment":{"sum":""},"feedback":{"leave-before":"2020-01-01 00:00:00 UTC"}})"},
+     R"({"at":"","type":"",)" + kEmptyParties +
+         R"(,"payment":{"sum":""},"feedback":{"leave-before":"2020-01-01 00:00:00 UTC"}})"},
     {{"--leave_before", "2020-01-01", "--leave-before", "2021-02-03", "-l", "2019-01-01"},
-     R"({"at":"","type":"",)" + kEmptyParties + R"(,"payment":{"sum":""},"feedback":{"leave-before":"2021-02-03 00:00:00 UTC"}})"},
+     R"({"at":"","type":"",)" + kEmptyParties +
+         R"(,"payment":{"sum":""},"feedback":{"leave-before":"2021-02-03 00:00:00 UTC"}})"},
     {{"-a", "", "--at", "", "-s", "status"},
      R"({"at":"","type":"","seller":{"address":"status"},"customer":{"address":""},"payment":{"sum":""}})"},
 };
@@ -158,7 +172,8 @@ TEST(DealCreate, RelativeTimesCountFromTheClock) {
 TEST(DealCreate, BadTimeValueSendsNothing) {
     StandIn daemon;
     daemon.script(kCreate, StandIn::Reply{Envelope(true, "", "")});
-    for (const Args& options : {Args{"-p", "15"}, Args{"-l", "xd"}, Args{"-p", "1d", "--leave-before", "2020-01-01 0"}}) {
+    for (const Args& options :
+         {Args{"-p", "15"}, Args{"-l", "xd"}, Args{"-p", "1d", "--leave-before", "2020-01-01 0"}}) {
         const CliRun run = RunCreate(daemon, options);
         EXPECT_EQ(run.out, "invalid time value: " + options.back() + "\n");
         EXPECT_EQ(run.code, 1);
@@ -174,12 +189,18 @@ TEST(DealCreate, NoResponseAndDebugBlock) {
     const CliRun run = RunCreate(daemon, {"--debug", "-a", "x"});
     const std::string url = "curl -s -X POST " + daemon.address() +
                             "/api/v1/deal/create -H Content-Type: application/json -d "
-                            R"({"at":"x","type":"",)" + kEmptyParties + R"(,"payment":{"sum":""}})";
-    EXPECT_EQ(run.out, "success: false\nmessage: \"no\"\nwhy\n\n\n"
-                       "---------------DEBUG---------------\n"
-                       "command: " + CliPath() + " --address " + daemon.address() + " deal create --debug -a x\n"
-                       "success: 1\nurl: " + url + "\nResult: \n" + reply + "\nPayload: \nwhy\n\n"
-                       "---------------END DEBUG---------------\n");
+                            R"({"at":"x","type":"",)" +
+                            kEmptyParties + R"(,"payment":{"sum":""}})";
+    EXPECT_EQ(run.out,
+              "success: false\nmessage: \"no\"\nwhy\n\n\n"
+              "---------------DEBUG---------------\n"
+              "command: " +
+                  CliPath() + " --address " + daemon.address() +
+                  " deal create --debug -a x\n"
+                  "success: 1\nurl: " +
+                  url + "\nResult: \n" + reply +
+                  "\nPayload: \nwhy\n\n"
+                  "---------------END DEBUG---------------\n");
     EXPECT_EQ(run.code, 0);
 }
 

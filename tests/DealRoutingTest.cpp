@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Fixtures.h"
 #include "DealPaths.h"
+#include "Fixtures.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
@@ -93,9 +93,7 @@ TEST(DealRouting, PrecedenceByPresenceInTableOrder) {
         for (const auto& request : stand.daemon.requests()) paths.push_back(request.path);
         EXPECT_EQ(paths, c.paths);
         EXPECT_EQ(run.code, c.code);
-        if (c.paths.empty()) {
-            EXPECT_EQ(run.out, "");
-        }
+        if (c.paths.empty()) { EXPECT_EQ(run.out, ""); }
     }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Deals.h"
 #include "DealPaths.h"
+#include "Deals.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
@@ -16,11 +16,21 @@ struct PaidCase {
 
 // A paid word counts only where no ASCII letter or digit touches it.
 const PaidCase kPaid[] = {
-    {"Status: Paid", true},      {"<b>Paid</b>", true},     {"Paid.", true},
-    {"Paid", true},              {"Completed\n", true},     {"state=Executed", true},
-    {"NotPaid, then Paid", true}, {"Paid2 Executed", true}, {"NotPaid", false},
-    {"Paid2", false},            {"paid", false},           {"Unpaid Incompleted", false},
-    {"", false},                 {"PAID", false},           {"_Paid", true},
+    {"Status: Paid", true},
+    {"<b>Paid</b>", true},
+    {"Paid.", true},
+    {"Paid", true},
+    {"Completed\n", true},
+    {"state=Executed", true},
+    {"NotPaid, then Paid", true},
+    {"Paid2 Executed", true},
+    {"NotPaid", false},
+    {"Paid2", false},
+    {"paid", false},
+    {"Unpaid Incompleted", false},
+    {"", false},
+    {"PAID", false},
+    {"_Paid", true},
 };
 
 TEST(NamesPaidState, WholeWordsOnly) {
@@ -58,11 +68,8 @@ struct RunCase {
 };
 
 const RunCase kRuns[] = {
-    {{"X"}, "Unpaid", "X", 0},
-    {{"-i", "X"}, "Unpaid", "X", 1},
-    {{"--is-paid", "X"}, "Completed", "X", 0},
-    {{"X", "-i"}, "Paid", "-i", 0},
-    {{}, "Paid", "status", 0},
+    {{"X"}, "Unpaid", "X", 0},      {{"-i", "X"}, "Unpaid", "X", 1}, {{"--is-paid", "X"}, "Completed", "X", 0},
+    {{"X", "-i"}, "Paid", "-i", 0}, {{}, "Paid", "status", 0},
 };
 
 TEST(DealStatus, LooksUpTheLastToken) {
@@ -99,11 +106,16 @@ TEST(DealStatus, DebugLinesComeFirst) {
     const std::string reply = Envelope(true, "", "Paid");
     daemon.script(kLookup, StandIn::Reply{reply});
     const CliRun run = RunStatus(daemon, {"--debug", "-i", "X"});
-    EXPECT_EQ(run.out, head + reply + "\nPaid\n\n"
-                       "---------------DEBUG---------------\n"
-                       "command: " + CliPath() + " --address " + daemon.address() + " deal status --debug -i X\n"
-                       "success: 1\nurl: " + url + "\nResult: \n" + reply + "\nPayload: \nPaid\n\n"
-                       "---------------END DEBUG---------------\n");
+    EXPECT_EQ(run.out, head + reply +
+                           "\nPaid\n\n"
+                           "---------------DEBUG---------------\n"
+                           "command: " +
+                           CliPath() + " --address " + daemon.address() +
+                           " deal status --debug -i X\n"
+                           "success: 1\nurl: " +
+                           url + "\nResult: \n" + reply +
+                           "\nPayload: \nPaid\n\n"
+                           "---------------END DEBUG---------------\n");
     EXPECT_EQ(run.code, 0);
 }
 

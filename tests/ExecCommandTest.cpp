@@ -18,8 +18,7 @@ struct ArgumentsCase {
     Strings arguments;
 };
 
-ApiRequest Request(std::string method, std::string url, bool follow, Strings headers,
-                   std::optional<std::string> body) {
+ApiRequest Request(std::string method, std::string url, bool follow, Strings headers, std::optional<std::string> body) {
     ApiRequest r;
     r.method = std::move(method);
     r.url = std::move(url);
@@ -30,12 +29,15 @@ ApiRequest Request(std::string method, std::string url, bool follow, Strings hea
 }
 
 const ArgumentsCase kArguments[] = {
-    {"bare GET", Request("", "h:1/api/v1/account/status?address=X", false, {}, std::nullopt),
+    {"bare GET",
+     Request("", "h:1/api/v1/account/status?address=X", false, {}, std::nullopt),
      {"curl", "-s", "h:1/api/v1/account/status?address=X"}},
     {"redirects, no method", Request("", "h:1/p", true, {}, std::nullopt), {"curl", "-s", "--location", "h:1/p"}},
-    {"everything", Request("POST", "h:1/p", true, {"A: 1", "B: 2"}, "{}"),
+    {"everything",
+     Request("POST", "h:1/p", true, {"A: 1", "B: 2"}, "{}"),
      {"curl", "-s", "--location", "-X", "POST", "h:1/p", "-H", "A: 1", "-H", "B: 2", "-d", "{}"}},
-    {"blanks and quotes stay inside the URL", Request("", "h:1/p?v=a b;c'd", false, {}, std::nullopt),
+    {"blanks and quotes stay inside the URL",
+     Request("", "h:1/p?v=a b;c'd", false, {}, std::nullopt),
      {"curl", "-s", "h:1/p?v=a b;c'd"}},
     {"empty body is still a body", Request("", "h:1/p", false, {}, ""), {"curl", "-s", "h:1/p", "-d", ""}},
 };
@@ -86,9 +88,7 @@ TEST(ExecCommand, RefusesAnAddressThatCurlWouldTakeForAnOption) {
     try {
         ExecCommand(Request("", "-o/tmp/velk-owned/api/v1/deal/status", false, {}, std::nullopt));
         FAIL() << "no error";
-    } catch (const Failure& e) {
-        EXPECT_STREQ(e.what(), "invalid daemon address: -o/tmp/velk-owned");
-    }
+    } catch (const Failure& e) { EXPECT_STREQ(e.what(), "invalid daemon address: -o/tmp/velk-owned"); }
 }
 
 TEST(CurlAvailable, FollowsTheSearchPath) {

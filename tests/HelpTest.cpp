@@ -14,14 +14,18 @@ struct LangCase {
 };
 
 const LangCase kLangs[] = {
-    {std::nullopt, false}, {"", false},           {"ru_RU.UTF-8", true}, {"ru_RU.utf8", false},
-    {"ru_RU", false},      {"ru_RU.UTF-8@euro", false}, {"RU_ru.UTF-8", false}, {"en_US.UTF-8", false},
+    {std::nullopt, false},  {"", false},
+    {"ru_RU.UTF-8", true},  {"ru_RU.utf8", false},
+    {"ru_RU", false},       {"ru_RU.UTF-8@euro", false},
+    {"RU_ru.UTF-8", false}, {"en_US.UTF-8", false},
 };
 
 TEST(IsRuLang, OnlyTheExactValueChoosesRussian) {
     for (const auto& c : kLangs) {
-        if (c.lang) setenv("LANG", c.lang->c_str(), 1);
-        else unsetenv("LANG");
+        if (c.lang)
+            setenv("LANG", c.lang->c_str(), 1);
+        else
+            unsetenv("LANG");
         EXPECT_EQ(IsRuLang(), c.russian) << c.lang.value_or("(unset)");
     }
     unsetenv("LANG");
@@ -89,8 +93,8 @@ TEST(Version, IsMessageTextAfterDashM) {
 
 TEST(StartUpCheck, WithoutCurlEveryCommandLineSaysSo) {
     for (const auto& args : std::vector<std::vector<std::string>>{{}, {"--version"}, {"deal", "status", "-h"}}) {
-        for (const std::optional<std::string>& path : {std::optional<std::string>("/nonexistent"),
-                                                      std::optional<std::string>("")}) {
+        for (const std::optional<std::string>& path :
+             {std::optional<std::string>("/nonexistent"), std::optional<std::string>("")}) {
             const CliRun run = RunCli(args, {{"PATH", path}});
             EXPECT_EQ(run.out, "curl: not found\n");
             EXPECT_EQ(run.code, 1);

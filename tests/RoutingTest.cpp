@@ -61,8 +61,8 @@ TEST(Routing, AddressOptionRules) {
 
 TEST(Routing, TextThatIsNotUtf8IsNamedAndNotSent) {
     StandIn daemon;
-    const CliRun run = RunCli({"--address", daemon.address(), "account", "update", "-d", "2020-01-01", "-s", "S",
-                               "-b", "BM-\xff", "X"});
+    const CliRun run = RunCli(
+        {"--address", daemon.address(), "account", "update", "-d", "2020-01-01", "-s", "S", "-b", "BM-\xff", "X"});
     EXPECT_EQ(run.out, "invalid text to send: invalid UTF-8 byte at index 3: 0xFF\n");
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(daemon.requests().empty());

@@ -15,7 +15,7 @@ const Case kCases[] = {
     {"\xc8", "%C8"},
     {"127.0.0.1:4999", "127.0.0.1%3A4999"},
     {"&#?+=\n", "%26%23%3F%2B%3D%0A"},
-    {"\xd0\xb0", "%D0%B0"},            // each byte of a UTF-8 character by itself
+    {"\xd0\xb0", "%D0%B0"},  // each byte of a UTF-8 character by itself
     {std::string("\0x", 2), "%00x"},
     {"AZaz09", "AZaz09"},
 };

@@ -24,8 +24,14 @@ Tally TallyOf(const std::vector<Deal>& deals, const std::string& address) {
     Tally tally;
     for (const Deal& d : deals) {
         const bool positive = d.feedback && d.feedback->status == "positive";
-        if (d.seller == address) { ++tally.seller.count; tally.seller.positive += positive; }
-        if (d.customer == address) { ++tally.customer.count; tally.customer.positive += positive; }
+        if (d.seller == address) {
+            ++tally.seller.count;
+            tally.seller.positive += positive;
+        }
+        if (d.customer == address) {
+            ++tally.customer.count;
+            tally.customer.positive += positive;
+        }
     }
     return tally;
 }
@@ -38,7 +44,8 @@ std::string AccountText(const Account& acc, const Tally& tally) {
          << "Status: active\n"
          << "Created: " << FormatUtc(acc.created) << "\n"
          << "Deals as seller: " << tally.seller.count << " (positive feedback: " << tally.seller.positive << ")\n"
-         << "Deals as customer: " << tally.customer.count << " (positive feedback: " << tally.customer.positive << ")\n";
+         << "Deals as customer: " << tally.customer.count << " (positive feedback: " << tally.customer.positive
+         << ")\n";
     std::string urls;
     for (const std::string& u : acc.urls) urls += (urls.empty() ? "" : ", ") + UserText(u);
     text << "Trusted urls: " << (urls.empty() ? "none" : urls) << "\n"
@@ -88,7 +95,8 @@ bool ReadNewestFirst(const json& body) {
         const std::vector<std::string> words = Words(o.get<std::string>());
         if (words.size() == 2 && words[0] == "date" && (words[1] == "DESC" || words[1] == "ASC"))
             newestFirst = words[1] == "DESC";
-        else Refuse(400, "orderby: only \"date DESC\" and \"date ASC\" are known, not \"" + o.get<std::string>() + "\"");
+        else
+            Refuse(400, "orderby: only \"date DESC\" and \"date ASC\" are known, not \"" + o.get<std::string>() + "\"");
     }
     return newestFirst;
 }
@@ -96,7 +104,8 @@ bool ReadNewestFirst(const json& body) {
 long long NonNegative(const json& obj, const char* name, long long fallback) {
     const json* m = Member(obj, name);
     if (!m) return fallback;
-    if (m->is_number_unsigned()) return (long long)std::min<unsigned long long>(m->get<unsigned long long>(), 1LL << 40);
+    if (m->is_number_unsigned())
+        return (long long)std::min<unsigned long long>(m->get<unsigned long long>(), 1LL << 40);
     if (m->is_number_integer() && m->get<long long>() >= 0) return m->get<long long>();
     Refuse(400, std::string(name) + " must be a whole number, 0 or more");
 }
@@ -118,9 +127,12 @@ std::vector<const Deal*> FeedbackOf(const std::vector<Deal>& deals, const Filter
 }
 
 json FeedbackEntry(const Deal& d) {
-    json rec = {{"deal", d.code},         {"date", FormatUtc(d.feedback->date)},
-                {"statustext", d.feedback->status}, {"comments", d.feedback->comments},
-                {"sellercode", d.seller}, {"customercode", d.customer}};
+    json rec = {{"deal", d.code},
+                {"date", FormatUtc(d.feedback->date)},
+                {"statustext", d.feedback->status},
+                {"comments", d.feedback->comments},
+                {"sellercode", d.seller},
+                {"customercode", d.customer}};
     if (d.feedback->refund > 0) rec["refund"] = d.feedback->refund;
     return rec;
 }
@@ -132,7 +144,8 @@ void CheckUpdateDate(const std::string& date, std::time_t now) {
     auto day = ParseDay(date);
     const std::time_t today = now - now % kDay;
     if (!day || *day < today - kDay || *day > today + kDay)
-        Refuse(400, "date must be today's UTC date, " + FormatDay(now) + ", written YYYY-MM-DD (one day either way), not \"" + date + "\"");
+        Refuse(400, "date must be today's UTC date, " + FormatDay(now) +
+                        ", written YYYY-MM-DD (one day either way), not \"" + date + "\"");
 }
 
 // "+url" or "url" adds, "-url" removes.
@@ -193,9 +206,14 @@ Reply Service::Profile(const json& body) {
     const std::string code = NeedText(body, "code", "code", true);
     const Account& acc = KnownAccount(code);
     const Tally tally = TallyOf(deals_, code);
-    json profile = {{"address", acc.address}, {"btckey", ""}, {"bitmessages", acc.bitmessages},
-                    {"pgpkey", acc.pgp},       {"urls", acc.urls}, {"created", FormatUtc(acc.created)},
-                    {"seller", CountJson(tally.seller)}, {"customer", CountJson(tally.customer)}};
+    json profile = {{"address", acc.address},
+                    {"btckey", ""},
+                    {"bitmessages", acc.bitmessages},
+                    {"pgpkey", acc.pgp},
+                    {"urls", acc.urls},
+                    {"created", FormatUtc(acc.created)},
+                    {"seller", CountJson(tally.seller)},
+                    {"customer", CountJson(tally.customer)}};
     return Json(200, profile);
 }
 
@@ -225,7 +243,8 @@ Reply Service::ClientUpdate(const json& body) {
     if (hasBtm) {
         acc.bitmessages = {ReadBitmessage(body["bitmessage"])};
         dirty_ = true;
-        return Ok("bitmessage address updated", "Bitmessage of " + UserText(acc.address) + ": " + UserText(acc.bitmessages[0]) + "\n");
+        return Ok("bitmessage address updated",
+                  "Bitmessage of " + UserText(acc.address) + ": " + UserText(acc.bitmessages[0]) + "\n");
     }
     acc.pgp = NeedText(body, "pgp", "pgp", true);
     dirty_ = true;

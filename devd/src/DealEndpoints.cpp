@@ -35,7 +35,8 @@ std::time_t ReadFutureTime(const json* m, const std::string& what, std::time_t n
     if (!m) return fallback;
     if (!m->is_string()) Refuse(400, what + " must be a text: YYYY-MM-DD [HH:MM:SS] [UTC]");
     auto t = ParseUtc(m->get<std::string>());
-    if (!t) Refuse(400, what + " must be a date-time YYYY-MM-DD [HH:MM:SS] [UTC], not \"" + m->get<std::string>() + "\"");
+    if (!t)
+        Refuse(400, what + " must be a date-time YYYY-MM-DD [HH:MM:SS] [UTC], not \"" + m->get<std::string>() + "\"");
     if (*t <= now) Refuse(400, what + " lies in the past: " + FormatUtc(*t));
     return *t;
 }
@@ -59,26 +60,40 @@ Deal ReadNewDeal(const json& body, std::time_t now) {
     d.until = ReadFutureTime(Member(payment, "until"), "payment.until", now, now + kDay);
     d.leaveBefore = ReadFutureTime(LeaveBefore(body), "feedback.leave-before", now, now + 14 * kDay);
     if (d.leaveBefore <= d.until)
-        Refuse(400, "feedback.leave-before (" + FormatUtc(d.leaveBefore) + ") must come after payment.until (" + FormatUtc(d.until) + ")");
+        Refuse(400, "feedback.leave-before (" + FormatUtc(d.leaveBefore) + ") must come after payment.until (" +
+                        FormatUtc(d.until) + ")");
     d.date = now;
     d.state = kWaiting;
     return d;
 }
 
 std::string CreatedText(const Deal& d) {
-    return "Deal " + d.code + " created\n"
-           "Code: " + d.code + "\n"
-           "Payment address: " + d.payAddress + "\n"
-           "Sum: " + d.sum + " BTC\n"
-           "Created: " + FormatUtc(d.date) + "\n"
-           "Pay until: " + FormatUtc(d.until) + "\n"
-           "Leave feedback before: " + FormatUtc(d.leaveBefore) + "\n";
+    return "Deal " + d.code +
+           " created\n"
+           "Code: " +
+           d.code +
+           "\n"
+           "Payment address: " +
+           d.payAddress +
+           "\n"
+           "Sum: " +
+           d.sum +
+           " BTC\n"
+           "Created: " +
+           FormatUtc(d.date) +
+           "\n"
+           "Pay until: " +
+           FormatUtc(d.until) +
+           "\n"
+           "Leave feedback before: " +
+           FormatUtc(d.leaveBefore) + "\n";
 }
 
 // The refund percent of a completion: 0 for Positive, 1 to 100 for Negative.
 int ReadRefund(const json& fb) {
     const std::string status = NeedText(fb, "status", "feedback.status", true);
-    if (status != "Positive" && status != "Negative") Refuse(400, "feedback.status must be \"Positive\" or \"Negative\"");
+    if (status != "Positive" && status != "Negative")
+        Refuse(400, "feedback.status must be \"Positive\" or \"Negative\"");
     if (status == "Positive") return 0;
     const json* r = Member(fb, "refund");
     if (!r || !r->is_number_integer() || r->get<long long>() < 1 || r->get<long long>() > 100)
@@ -151,10 +166,12 @@ void Service::Settle(std::time_t now) {
 Reply Service::Create(const json& body) {
     const std::time_t now = options_.clock();
     Deal d = ReadNewDeal(body, now);
-    do d.code = Random("ABCDEFGHJKLMNPQRSTUVWXYZ23456789", 8); while (FindDeal(d.code));
+    do d.code = Random("ABCDEFGHJKLMNPQRSTUVWXYZ23456789", 8);
+    while (FindDeal(d.code));
     // A testnet-looking address that can never be a real one: "b" and "o" are
     // not in the bech32 alphabet.
-    do d.payAddress = "tb1qdevbox" + Random("qpzry9x8gf2tvdw0s3jn54khce6mua7l", 32); while (FindDeal(d.payAddress));
+    do d.payAddress = "tb1qdevbox" + Random("qpzry9x8gf2tvdw0s3jn54khce6mua7l", 32);
+    while (FindDeal(d.payAddress));
     d.salt = Random("0123456789abcdef", 32);
     TouchAccount(d.seller, now);
     TouchAccount(d.customer, now);
@@ -187,13 +204,15 @@ Reply Service::Complete(const json& body) {
     if (d.feedback && d.feedback->byCustomer) {
         if (refund) d.feedback->refund = refund;  // the customer's negative word stays
     } else {
-        d.feedback = refund ? NewFeedback("negative", "refund of " + std::to_string(refund) + "% to the customer", refund, now)
-                            : NewFeedback("positive", "", 0, now);
+        d.feedback =
+            refund ? NewFeedback("negative", "refund of " + std::to_string(refund) + "% to the customer", refund, now)
+                   : NewFeedback("positive", "", 0, now);
         d.feedback->seq = ++feedbackSeq_;
     }
     dirty_ = true;
     if (refund)
-        return Ok("deal " + d.code + " completed; " + std::to_string(refund) + "% of the sum goes back to the customer", DealText(d));
+        return Ok("deal " + d.code + " completed; " + std::to_string(refund) + "% of the sum goes back to the customer",
+                  DealText(d));
     return Ok("deal " + d.code + " completed with positive feedback", DealText(d));
 }
 

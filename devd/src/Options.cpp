@@ -70,16 +70,20 @@ std::string ParseOptions(int argc, const char* const* argv, Options& o) {
             return true;
         };
         std::string v;
-        if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--version") o.version = true;
-        else if (arg == "--public") o.isPublic = true;
+        if (arg == "--help" || arg == "-h")
+            o.help = true;
+        else if (arg == "--version")
+            o.version = true;
+        else if (arg == "--public")
+            o.isPublic = true;
         else if (arg == "--state") {
             if (!value(o.stateFile) || o.stateFile.empty()) return "--state needs a file name";
         } else if (arg == "--port-file") {
             if (!value(o.portFile) || o.portFile.empty()) return "--port-file needs a file name";
         } else if (arg == "--auto-pay") {
             long long n = 0;
-            if (!value(v) || !ParseNumber(v, 10LL * 365 * 86400, n)) return "--auto-pay needs a number of seconds, 0 or more";
+            if (!value(v) || !ParseNumber(v, 10LL * 365 * 86400, n))
+                return "--auto-pay needs a number of seconds, 0 or more";
             o.autoPay = n;
         } else if (arg == "--listen") {
             if (!value(v)) return "--listen needs HOST:PORT";
@@ -89,7 +93,8 @@ std::string ParseOptions(int argc, const char* const* argv, Options& o) {
         }
     }
     if (!o.help && !o.version && !o.isPublic && !IsLoopback(o.host))
-        return "refusing to listen on " + o.host + ", which is not a loopback address: velk-devd checks no signature. Give --public to do it anyway";
+        return "refusing to listen on " + o.host +
+               ", which is not a loopback address: velk-devd checks no signature. Give --public to do it anyway";
     return "";
 }
 

@@ -54,11 +54,11 @@ json Envelope(bool success, const std::string& message, const std::string& preTe
 
 Service::Service(ServiceOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = [] { return std::time(nullptr); };
-    rng_.seed(options_.seed ? options_.seed : std::random_device{}() ^ ((unsigned long long)std::random_device{}() << 32));
+    rng_.seed(options_.seed ? options_.seed
+                            : std::random_device{}() ^ ((unsigned long long)std::random_device{}() << 32));
 }
 
-Reply Service::Handle(const std::string& method, const std::string& path, const Query& query,
-                      const std::string& body) {
+Reply Service::Handle(const std::string& method, const std::string& path, const Query& query, const std::string& body) {
     std::lock_guard<std::mutex> lock(mutex_);
     Reply reply;
     try {
@@ -68,9 +68,7 @@ Reply Service::Handle(const std::string& method, const std::string& path, const 
         reply = Json(r.status, Envelope(false, r.message, UserText(r.message)));
     } catch (const std::exception& e) {
         reply = Json(500, Envelope(false, std::string("internal error: ") + e.what(), "internal error"));
-    } catch (...) {
-        reply = Json(500, Envelope(false, "internal error", "internal error"));
-    }
+    } catch (...) { reply = Json(500, Envelope(false, "internal error", "internal error")); }
     SaveIfChanged();
     return reply;
 }
@@ -95,7 +93,8 @@ Reply Service::Dispatch(const std::string& method, const std::string& path, cons
         {"POST", "/api/v1/deal/cancel", [](Service&, const Request& r) { return RedirectToCommit(r); }},
         {"POST", "/api/v1/deal/cancel/commit", [](Service& s, const Request& r) { return s.Cancel(r.Body()); }},
         {"POST", "/api/v1/deal/feedback", [](Service&, const Request& r) { return RedirectToCommit(r); }},
-        {"POST", "/api/v1/deal/feedback/commit", [](Service& s, const Request& r) { return s.Negative(r.Body(), r.query); }},
+        {"POST", "/api/v1/deal/feedback/commit",
+         [](Service& s, const Request& r) { return s.Negative(r.Body(), r.query); }},
         {"POST", "/dev/v1/deal/pay", [](Service& s, const Request& r) { return s.Pay(r.Body()); }},
     };
     for (const Route& route : routes) {

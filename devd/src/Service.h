@@ -16,23 +16,23 @@ namespace devd {
 
 struct Reply {
     int status = 200;
-    std::string body;       // JSON text
-    std::string location;   // set for redirects
+    std::string body;      // JSON text
+    std::string location;  // set for redirects
 };
 
 struct Feedback {
-    std::string status;      // "positive" or "negative"
+    std::string status;  // "positive" or "negative"
     std::string comments;
     std::time_t date = 0;
-    int refund = 0;          // percent of the sum back to the customer, 0 for none
-    bool byCustomer = false; // left through the negative feedback request
-    long long seq = 0;       // order of recording, for "newest first"
+    int refund = 0;           // percent of the sum back to the customer, 0 for none
+    bool byCustomer = false;  // left through the negative feedback request
+    long long seq = 0;        // order of recording, for "newest first"
 };
 
 struct Deal {
     std::string code, payAddress, at, type, seller, customer, sum, salt;
     std::time_t date = 0, until = 0, leaveBefore = 0, paidAt = 0, closedAt = 0;
-    std::string state;       // "Waiting for payment", "Paid", "Completed", "Cancelled"
+    std::string state;  // "Waiting for payment", "Paid", "Completed", "Cancelled"
     std::string cancelReason;
     std::optional<Feedback> feedback;
 };
@@ -45,10 +45,10 @@ struct Account {
 };
 
 struct ServiceOptions {
-    std::string stateFile;                 // empty: memory only
-    std::optional<long long> autoPay;      // seconds after creation a deal pays itself
-    std::function<std::time_t()> clock;    // defaults to time(nullptr)
-    unsigned long long seed = 0;           // 0: random
+    std::string stateFile;               // empty: memory only
+    std::optional<long long> autoPay;    // seconds after creation a deal pays itself
+    std::function<std::time_t()> clock;  // defaults to time(nullptr)
+    unsigned long long seed = 0;         // 0: random
 };
 
 class Service {

@@ -24,13 +24,17 @@ const char* const kFormat = "velk-devd state 1";
 struct Writer {
     json& j;
     template <class T>
-    void operator()(const char* name, const T& value) const { j[name] = value; }
+    void operator()(const char* name, const T& value) const {
+        j[name] = value;
+    }
 };
 
 struct Reader {
     const json& j;
     template <class T>
-    void operator()(const char* name, T& value) const { j.at(name).get_to(value); }
+    void operator()(const char* name, T& value) const {
+        j.at(name).get_to(value);
+    }
 };
 
 template <class D, class F>
@@ -194,9 +198,7 @@ std::string Service::Load() {
     buf << in.rdbuf();
     try {
         FromJson(json::parse(buf.str()));
-    } catch (const std::exception& e) {
-        return options_.stateFile + ": " + e.what();
-    }
+    } catch (const std::exception& e) { return options_.stateFile + ": " + e.what(); }
     return "";
 }
 

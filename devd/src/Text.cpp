@@ -6,9 +6,7 @@
 namespace devd {
 
 namespace {
-bool IsAlnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // No ASCII letter or digit right before or after text[pos, pos + len).
 bool IsWholeWordAt(const std::string& text, size_t pos, size_t len) {
@@ -41,8 +39,13 @@ std::string PercentEncode(const std::string& s) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : s) {
-        if (IsAlnum((char)c) || c == '-' || c == '_' || c == '.' || c == '~') out += (char)c;
-        else { out += '%'; out += hex[c >> 4]; out += hex[c & 15]; }
+        if (IsAlnum((char)c) || c == '-' || c == '_' || c == '.' || c == '~')
+            out += (char)c;
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
     }
     return out;
 }
@@ -136,11 +139,19 @@ std::optional<std::time_t> ParseUtc(const std::string& text) {
 bool IsPositiveDecimal(const std::string& s) {
     size_t i = 0, intDigits = 0, fracDigits = 0;
     bool nonZero = false;
-    while (i < s.size() && IsDigit(s[i])) { nonZero |= s[i] != '0'; ++i; ++intDigits; }
+    while (i < s.size() && IsDigit(s[i])) {
+        nonZero |= s[i] != '0';
+        ++i;
+        ++intDigits;
+    }
     if (intDigits == 0 || intDigits > 12) return false;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && IsDigit(s[i])) { nonZero |= s[i] != '0'; ++i; ++fracDigits; }
+        while (i < s.size() && IsDigit(s[i])) {
+            nonZero |= s[i] != '0';
+            ++i;
+            ++fracDigits;
+        }
         if (fracDigits == 0 || fracDigits > 8) return false;
     }
     return i == s.size() && nonZero;

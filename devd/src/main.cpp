@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iostream>
-#include <atomic>
 #include <thread>
 
 #include "Log.h"
@@ -123,8 +123,9 @@ void Configure(httplib::Server& server) {
     });
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         Log(Now() + " " + req.remote_addr + " " + req.method + " " +
-            (req.target.size() > 200 ? req.target.substr(0, 200) + "..." : req.target) + " " + std::to_string(res.status) + " " +
-            std::to_string(req.body.size()) + "B in, " + std::to_string(res.body.size()) + "B out");
+            (req.target.size() > 200 ? req.target.substr(0, 200) + "..." : req.target) + " " +
+            std::to_string(res.status) + " " + std::to_string(req.body.size()) + "B in, " +
+            std::to_string(res.body.size()) + "B out");
     });
 }
 

@@ -25,7 +25,10 @@ std::string Decode(const std::string& b64) {
         if (p == std::string::npos) break;
         v = v << 6 | (unsigned)p;
         bits += 6;
-        if (bits >= 8) { bits -= 8; out += (char)(v >> bits & 255); }
+        if (bits >= 8) {
+            bits -= 8;
+            out += (char)(v >> bits & 255);
+        }
     }
     return out;
 }
@@ -46,7 +49,8 @@ protected:
     json Post(const std::string& path, const json& body, std::multimap<std::string, std::string> query = {}) {
         return PostText(path, body.dump(), query);
     }
-    json PostText(const std::string& path, const std::string& body, std::multimap<std::string, std::string> query = {}) {
+    json PostText(const std::string& path, const std::string& body,
+                  std::multimap<std::string, std::string> query = {}) {
         Reply r = service->Handle("POST", path, query, body);
         status = r.status;
         location = r.location;
@@ -58,8 +62,11 @@ protected:
         return json::parse(r.body);
     }
     static json CreateBody() {
-        return {{"at", "shop.example"}, {"type", "prepayment"}, {"seller", {{"address", "SELLER1"}}},
-                {"customer", {{"address", "CUSTOMER1"}}}, {"payment", {{"sum", "0.5"}}}};
+        return {{"at", "shop.example"},
+                {"type", "prepayment"},
+                {"seller", {{"address", "SELLER1"}}},
+                {"customer", {{"address", "CUSTOMER1"}}},
+                {"payment", {{"sum", "0.5"}}}};
     }
     // Creates a deal; returns its record.
     json NewDeal(json body = CreateBody()) {
@@ -93,7 +100,8 @@ protected:
         for (const char* m : {"type", "at", "date", "salt"}) d2[m] = rec[m];
         d2["seller"] = {{"address", rec["seller"]["address"]}};
         d2["customer"] = {{"address", rec["customer"]["address"]}, {"signature", sign}};
-        d2["payment"] = {{"address", rec["payment"]["address"]}, {"until", rec["payment"]["until"]}, {"sum", rec["payment"]["sum"]}};
+        d2["payment"] = {
+            {"address", rec["payment"]["address"]}, {"until", rec["payment"]["until"]}, {"sum", rec["payment"]["sum"]}};
         d2["feedback"] = {{"leave-before", rec["feedback"]["leave_before"]}, {"comments", text}};
         return d2;
     }
@@ -142,7 +150,7 @@ TEST_F(DevdTest, CreateAnswersCodeAddressSumAndTimes) {
 
 TEST_F(DevdTest, CreateTakesTheTimeFormsTheClientSends) {
     json body = CreateBody();
-    body["payment"]["until"] = "2030-03-20 00:00:00 UTC";           // YYYY-MM-DD from GetDate
+    body["payment"]["until"] = "2030-03-20 00:00:00 UTC";          // YYYY-MM-DD from GetDate
     body["feedback"] = {{"leave-before", "2030-04-01 12:30:00"}};  // a relative time from GetDate
     json rec = NewDeal(body);
     EXPECT_EQ(rec["payment"]["until"], "2030-03-20 00:00:00 UTC");
@@ -176,8 +184,10 @@ TEST_F(DevdTest, CreateSaysWhichMemberIsWrong) {
     };
     for (const Case& c : cases) {
         json body = CreateBody();
-        if (c.value.is_null()) body.erase("type");
-        else body[json::json_pointer(c.pointer)] = c.value;
+        if (c.value.is_null())
+            body.erase("type");
+        else
+            body[json::json_pointer(c.pointer)] = c.value;
         json r = Post("/api/v1/deal/create", body);
         EXPECT_EQ(r["result"]["success"], false) << c.pointer;
         EXPECT_NE(r["result"]["message"].get<std::string>().find(c.says), std::string::npos)
@@ -232,8 +242,11 @@ TEST_F(DevdTest, LifeOfADeal) {
     EXPECT_EQ(Record(rec)["feedback"]["status"], "Positive");
     EXPECT_EQ(Post("/api/v1/deal/complete", CompleteBody(Record(rec)))["result"]["success"], false);  // twice
 
-    json list = Post("/api/v1/deal/feedback/list", {{"search", {{{"field", "sellercode"}, {"compare", "EQL"}, {"value", "SELLER1"}}}},
-                                                   {"orderby", {" date DESC"}}, {"reclimit", 100}, {"recoffset", 0}});
+    json list = Post("/api/v1/deal/feedback/list",
+                     {{"search", {{{"field", "sellercode"}, {"compare", "EQL"}, {"value", "SELLER1"}}}},
+                      {"orderby", {" date DESC"}},
+                      {"reclimit", 100},
+                      {"recoffset", 0}});
     ASSERT_TRUE(list.is_array());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["statustext"], "positive");
@@ -253,10 +266,12 @@ TEST_F(DevdTest, CompleteChecksTheRecord) {
     rec = Record(rec);
     json stale = CompleteBody(rec);
     stale["salt"] = "other";
-    EXPECT_NE(Post("/api/v1/deal/complete", stale)["result"]["message"].get<std::string>().find("salt"), std::string::npos);
+    EXPECT_NE(Post("/api/v1/deal/complete", stale)["result"]["message"].get<std::string>().find("salt"),
+              std::string::npos);
     json noAddress = CompleteBody(rec);
     noAddress["payment"].erase("address");
-    EXPECT_NE(Post("/api/v1/deal/complete", noAddress)["result"]["message"].get<std::string>().find("payment.address"), std::string::npos);
+    EXPECT_NE(Post("/api/v1/deal/complete", noAddress)["result"]["message"].get<std::string>().find("payment.address"),
+              std::string::npos);
     json badStatus = CompleteBody(rec);
     badStatus["feedback"]["status"] = "Great";
     EXPECT_EQ(Post("/api/v1/deal/complete", badStatus)["result"]["success"], false);
@@ -279,7 +294,8 @@ TEST_F(DevdTest, Refund) {
     std::string text = StatusText(rec);
     EXPECT_TRUE(HasWholeWord(text, "Completed"));
     EXPECT_NE(text.find("40% of the sum back to the customer"), std::string::npos);
-    json list = Post("/api/v1/deal/feedback/list", {{"search", {{{"field", "sellercode"}, {"compare", "EQL"}, {"value", "SELLER1"}}}}});
+    json list = Post("/api/v1/deal/feedback/list",
+                     {{"search", {{{"field", "sellercode"}, {"compare", "EQL"}, {"value", "SELLER1"}}}}});
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["statustext"], "negative");
     EXPECT_EQ(list[0]["refund"], 40);
@@ -288,7 +304,8 @@ TEST_F(DevdTest, Refund) {
 
 TEST_F(DevdTest, CancelRedirectsThenCancels) {
     json rec = NewDeal();
-    EXPECT_NE(Cancel(rec, "out of stock", "")["result"]["message"].get<std::string>().find("seller.signature"), std::string::npos);
+    EXPECT_NE(Cancel(rec, "out of stock", "")["result"]["message"].get<std::string>().find("seller.signature"),
+              std::string::npos);
     json r = Cancel(rec, "out of stock");
     EXPECT_EQ(r["result"]["success"], true) << r.dump();
     std::string text = StatusText(rec);
@@ -314,8 +331,10 @@ TEST_F(DevdTest, NegativeFeedback) {
     json rec = NewDeal();
     EXPECT_EQ(Negative(NegativeBody(rec, "never paid?"))["result"]["success"], false);  // not paid
     Pay(rec);
-    EXPECT_NE(Negative(NegativeBody(rec, "bad", ""))["result"]["message"].get<std::string>().find("customer.signature"), std::string::npos);
-    EXPECT_NE(Negative(NegativeBody(rec, ""))["result"]["message"].get<std::string>().find("feedback.comments"), std::string::npos);
+    EXPECT_NE(Negative(NegativeBody(rec, "bad", ""))["result"]["message"].get<std::string>().find("customer.signature"),
+              std::string::npos);
+    EXPECT_NE(Negative(NegativeBody(rec, ""))["result"]["message"].get<std::string>().find("feedback.comments"),
+              std::string::npos);
     json wrongCustomer = NegativeBody(rec, "bad");
     wrongCustomer["customer"]["address"] = "SOMEONE";
     EXPECT_EQ(Negative(wrongCustomer)["result"]["success"], false);
@@ -325,7 +344,8 @@ TEST_F(DevdTest, NegativeFeedback) {
     json r = Negative(NegativeBody(rec, "Товар не пришёл"));
     EXPECT_EQ(r["result"]["success"], true) << r.dump();
     EXPECT_EQ(Negative(NegativeBody(rec, "again"))["result"]["success"], false);
-    json list = Post("/api/v1/deal/feedback/list", {{"search", {{{"field", "sellercode"}, {"compare", "EQL"}, {"value", "SELLER1"}}}}});
+    json list = Post("/api/v1/deal/feedback/list",
+                     {{"search", {{{"field", "sellercode"}, {"compare", "EQL"}, {"value", "SELLER1"}}}}});
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["statustext"], "negative");
     EXPECT_EQ(list[0]["comments"], "Товар не пришёл");
@@ -355,7 +375,8 @@ TEST_F(DevdTest, FeedbackListOrderLimitOffset) {
         for (const json& rec : Post("/api/v1/deal/feedback/list", body)) got.push_back(rec["deal"]);
         return got;
     };
-    EXPECT_EQ(query({{"orderby", {" date DESC"}}}), (std::vector<std::string>{codes[4], codes[3], codes[2], codes[1], codes[0]}));
+    EXPECT_EQ(query({{"orderby", {" date DESC"}}}),
+              (std::vector<std::string>{codes[4], codes[3], codes[2], codes[1], codes[0]}));
     EXPECT_EQ(query({{"orderby", {"date ASC"}}, {"reclimit", 2}}), (std::vector<std::string>{codes[0], codes[1]}));
     EXPECT_EQ(query({{"reclimit", 2}, {"recoffset", 1}}), (std::vector<std::string>{codes[3], codes[2]}));
     EXPECT_EQ(query({{"recoffset", 9}}), std::vector<std::string>{});
@@ -391,7 +412,10 @@ TEST_F(DevdTest, AccountStatusAndUpdate) {
     EXPECT_EQ(Post("/api/v1/user/profile", {{"code", "SELLER1"}})["urls"], json({"b.example", "c.example"}));
     EXPECT_EQ(update({{"url", {"x", ""}}})["result"]["success"], false);
     EXPECT_EQ(update({{"bitmessage", {"BM-2cXdevdexample"}}})["result"]["success"], true);
-    EXPECT_EQ(update({{"pgp", "-----BEGIN PGP PUBLIC KEY BLOCK-----\nx\n-----END PGP PUBLIC KEY BLOCK-----"}})["result"]["success"], true);
+    EXPECT_EQ(
+        update({{"pgp",
+                 "-----BEGIN PGP PUBLIC KEY BLOCK-----\nx\n-----END PGP PUBLIC KEY BLOCK-----"}})["result"]["success"],
+        true);
     json profile = Post("/api/v1/user/profile", {{"code", "SELLER1"}});
     EXPECT_EQ(profile["bitmessages"], json({"BM-2cXdevdexample"}));
     EXPECT_EQ(profile["pgpkey"].get<std::string>().find("-----BEGIN"), 0u);
@@ -404,7 +428,8 @@ TEST_F(DevdTest, AccountStatusAndUpdate) {
         EXPECT_NE(r["result"]["message"].get<std::string>().find("date"), std::string::npos) << date;
     }
     json noSign = {{"address", "SELLER1"}, {"date", FormatDay(kNow)}, {"pgp", "k"}, {"sign", ""}};
-    EXPECT_NE(Post("/api/v1/client/update", noSign)["result"]["message"].get<std::string>().find("sign"), std::string::npos);
+    EXPECT_NE(Post("/api/v1/client/update", noSign)["result"]["message"].get<std::string>().find("sign"),
+              std::string::npos);
     EXPECT_EQ(update({{"pgp", "k"}, {"url", {"x"}}})["result"]["success"], false);
     EXPECT_EQ(update(json::object())["result"]["success"], false);
 }
@@ -421,15 +446,25 @@ TEST_F(DevdTest, AutoPay) {
 }
 
 TEST_F(DevdTest, BadRequestsNeverCrash) {
-    const std::string bodies[] = {"", "not json", "[1,2]", "null", "\"text\"", "{\"address\": 5}", "{\"address\": {}}",
-                                  "{", std::string("{\"address\":\"\xff\"}"), "{\"payment\": []}", "{\"payment\": {\"address\": 1}}"};
-    const char* paths[] = {"/api/v1/user/profile", "/api/v1/deal/feedback/list", "/api/v1/client/update",
-                           "/api/v1/deal/create", "/api/v1/deal/status", "/api/v1/deal/complete",
+    const std::string bodies[] = {"",
+                                  "not json",
+                                  "[1,2]",
+                                  "null",
+                                  "\"text\"",
+                                  "{\"address\": 5}",
+                                  "{\"address\": {}}",
+                                  "{",
+                                  std::string("{\"address\":\"\xff\"}"),
+                                  "{\"payment\": []}",
+                                  "{\"payment\": {\"address\": 1}}"};
+    const char* paths[] = {"/api/v1/user/profile",       "/api/v1/deal/feedback/list",   "/api/v1/client/update",
+                           "/api/v1/deal/create",        "/api/v1/deal/status",          "/api/v1/deal/complete",
                            "/api/v1/deal/cancel/commit", "/api/v1/deal/feedback/commit", "/dev/v1/deal/pay"};
     for (const char* path : paths) {
         for (const std::string& body : bodies) {
             json r = PostText(path, body, {{"server", "s"}});
-            if (r.is_array() && std::string(path) == "/api/v1/deal/feedback/list") continue;  // an object without search: all
+            if (r.is_array() && std::string(path) == "/api/v1/deal/feedback/list")
+                continue;  // an object without search: all
             EXPECT_EQ(r["result"]["success"], false) << path << " " << body;
             EXPECT_TRUE(r["result"]["message"].is_string());
             EXPECT_GE(status, 400);

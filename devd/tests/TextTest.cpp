@@ -38,8 +38,8 @@ TEST(Text, Times) {
     EXPECT_EQ(ParseUtc("2030-01-02 03:04:05 UTC"), ParseUtc("2030-01-02 03:04:05"));
     EXPECT_EQ(FormatUtc(*ParseUtc("2030-01-02 03:04:05")), "2030-01-02 03:04:05 UTC");
     EXPECT_EQ(FormatUtc(*ParseUtc("2030-01-02")), "2030-01-02 00:00:00 UTC");
-    for (const char* bad : {"", "2030-02-30", "2030-13-01", "2030-01-01 24:00:00", "2030-01-01T00:00:00",
-                            "20300101", "10d", "2030-01-01 00:00:00 CET"})
+    for (const char* bad : {"", "2030-02-30", "2030-13-01", "2030-01-01 24:00:00", "2030-01-01T00:00:00", "20300101",
+                            "10d", "2030-01-01 00:00:00 CET"})
         EXPECT_FALSE(ParseUtc(bad)) << bad;
     EXPECT_TRUE(ParseDay("2024-02-29"));
     EXPECT_FALSE(ParseDay("2023-02-29"));

@@ -56,8 +56,9 @@ void SendAll(int fd, const std::string& bytes) {
 }
 
 std::string Head(int status, std::size_t length, const std::string& extraHeaders) {
-    return "HTTP/1.1 " + std::to_string(status) + " Reply\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(length) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n";
+    return "HTTP/1.1 " + std::to_string(status) +
+           " Reply\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(length) +
+           "\r\nConnection: close\r\n" + extraHeaders + "\r\n";
 }
 
 }  // namespace

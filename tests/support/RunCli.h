@@ -6,10 +6,10 @@
 
 // One run of the real velk-cli binary.
 struct CliRun {
-    std::string out;   // standard output, byte for byte
-    std::string err;   // standard error (the client never writes there)
-    int code = -1;     // exit code, or -1 when ended by a signal
-    int signal = 0;    // the signal that ended it, if any
+    std::string out;  // standard output, byte for byte
+    std::string err;  // standard error (the client never writes there)
+    int code = -1;    // exit code, or -1 when ended by a signal
+    int signal = 0;   // the signal that ended it, if any
 };
 
 // Environment changes for one run: a value sets, nullopt unsets. LANG is

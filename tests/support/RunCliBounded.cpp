@@ -33,7 +33,8 @@ std::vector<Proc> Processes() {
         const std::size_t open = line.find('('), close = line.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close + 4 > line.size()) continue;
         // After the name: " <state> <ppid> ..."
-        all.push_back({pid, static_cast<pid_t>(std::atoi(line.c_str() + close + 4)), line.substr(open + 1, close - open - 1)});
+        all.push_back(
+            {pid, static_cast<pid_t>(std::atoi(line.c_str() + close + 4)), line.substr(open + 1, close - open - 1)});
     }
     closedir(dir);
     return all;

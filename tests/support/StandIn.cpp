@@ -28,8 +28,7 @@ StandIn::StandIn() : server_(std::make_unique<httplib::Server>()) {
     // Bound means listening: a client that connects now waits in the backlog.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() before the accept loop runs would be lost and join() would hang.
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 StandIn::~StandIn() {
@@ -68,7 +67,8 @@ std::string Base64(const std::string& bytes) {
     std::string out;
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+        const unsigned v =
+            (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
         for (int shift : {18, 12, 6, 0}) out += kAlphabet[(v >> shift) & 63];
     }
     const std::size_t rest = bytes.size() - i;
