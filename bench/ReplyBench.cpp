@@ -11,13 +11,13 @@ const std::string kCommandLine = "curl -s 127.0.0.1:4999/api/v1/account/status?a
 
 void StatusReply(benchmark::State& state) {
     const std::string reply = StatusEnvelope(Size(state));
-    for (auto _ : state) benchmark::DoNotOptimize(AccountStatusReply(reply, kCommandLine, false));
+    for (auto _ : state) benchmark::DoNotOptimize(AccountStatusReply(reply, kCommandLine, Context{}));
     Throughput(state, reply);
 }
 
 void FeedbacksReply(benchmark::State& state) {
     const std::string reply = FeedbackList(Size(state));
-    for (auto _ : state) benchmark::DoNotOptimize(AccountFeedbacksReply(reply, kAllFeedbacks, kCommandLine, false));
+    for (auto _ : state) benchmark::DoNotOptimize(AccountFeedbacksReply(reply, kAllFeedbacks, kCommandLine, Context{}));
     Throughput(state, reply);
 }
 

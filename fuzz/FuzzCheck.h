@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "Context.h"
 #include "JsonWire.h"
 #include "Output.h"
+#include "Send.h"
 
 // Property checks of the fuzz targets. A broken property aborts, which
 // libFuzzer reports as a crash together with the input that caused it.
@@ -45,6 +47,20 @@ inline bool NestsTooDeeply(const std::string& reply) {
         static_cast<void>(json::parse(reply, note));
     } catch (const json::exception&) { return false; }
     return deepest > kMaxReplyDepth;
+}
+
+inline Context DebugContext(bool debug) {
+    Context context;
+    context.isDebug = debug;
+    context.invocation = "velk-cli";
+    return context;
+}
+
+// A reply half as a command meets it: behind the one road's rule for an
+// empty reply.
+template <class Half>
+Outcome OnTheRoad(const std::string& reply, Half half) {
+    return Rendered(reply, "", [&](const std::string& r, const std::string&) { return half(r); });
 }
 
 inline bool operator==(const Outcome& a, const Outcome& b) { return a.text == b.text && a.code == b.code; }

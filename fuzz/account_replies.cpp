@@ -12,10 +12,23 @@ const std::string kBitcoin = "1BoatSLRHtKNngkdXEeobR76b53LETtpyT";
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string reply = TextOf(data, size);
 
-    auto status = [](const std::string& r, bool debug) { return AccountStatusReply(r, kLine, debug); };
-    auto info = [](const std::string& r, bool debug) { return AccountInfoReply(r, kBitcoin, kLine, debug); };
-    auto rating = [](const std::string& r, bool debug) { return AccountRaitingReply(r, kLine, debug); };
-    auto update = [](const std::string& r, bool debug) { return AccountUpdateReply(r, kLine, debug); };
+    auto status = [](const std::string& r, bool debug) {
+        return OnTheRoad(r, [&](const std::string& x) { return AccountStatusReply(x, kLine, DebugContext(debug)); });
+    };
+    auto info = [](const std::string& r, bool debug) {
+        return OnTheRoad(
+            r, [&](const std::string& x) { return AccountInfoReply(x, kBitcoin, kLine, DebugContext(debug)); });
+    };
+    auto rating = [](const std::string& r, bool debug) {
+        return OnTheRoad(r, [&](const std::string& x) { return AccountRaitingReply(x, kLine, DebugContext(debug)); });
+    };
+    auto update = [](const std::string& r, bool debug) {
+        return OnTheRoad(r, [&](const std::string& x) { return AccountUpdateReply(x, kLine, DebugContext(debug)); });
+    };
+    auto feedbacks = [](const std::string& r, int fb, bool debug) {
+        return OnTheRoad(
+            r, [&](const std::string& x) { return AccountFeedbacksReply(x, fb, kLine, DebugContext(debug)); });
+    };
 
     CheckHalf(
         reply, [&](const std::string& r) { return status(r, false); }, StatusForm);
@@ -28,14 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         reply, [&](const std::string& r) { return update(r, false); }, UpdateForm);
     for (int fb : {kAllFeedbacks, kPositiveFeedbacks, kNegativeFeedbacks})
         CheckHalf(
-            reply, [&](const std::string& r) { return AccountFeedbacksReply(r, fb, kLine, false); },
+            reply, [&](const std::string& r) { return feedbacks(r, fb, false); },
             [&](const std::string& r) { return FeedbacksForm(r, fb); });
 
     CheckDebugFollows(reply, status);
     CheckDebugFollows(reply, info);
     CheckDebugFollows(reply, rating);
     CheckDebugFollows(reply, update);
-    CheckDebugFollows(
-        reply, [](const std::string& r, bool debug) { return AccountFeedbacksReply(r, kAllFeedbacks, kLine, debug); });
+    CheckDebugFollows(reply, [&](const std::string& r, bool debug) { return feedbacks(r, kAllFeedbacks, debug); });
     return 0;
 }

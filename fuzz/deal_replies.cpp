@@ -10,8 +10,16 @@ const std::string kLine = "curl -s -X POST 127.0.0.1:4999/api/v1/deal/status";
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string reply = TextOf(data, size);
 
-    auto create = [](const std::string& r, bool debug) { return CreateReply(r, kLine, debug); };
-    auto action = [](const std::string& r, bool debug) { return ActionReply(r, kLine, debug); };
+    auto create = [](const std::string& r, bool debug) {
+        return OnTheRoad(r, [&](const std::string& x) { return CreateReply(x, kLine, DebugContext(debug)); });
+    };
+    auto action = [](const std::string& r, bool debug) {
+        return OnTheRoad(r, [&](const std::string& x) { return ActionReply(x, kLine, DebugContext(debug)); });
+    };
+    auto status = [](const std::string& r, bool debug, bool checkPaid) {
+        return OnTheRoad(r,
+                         [&](const std::string& x) { return StatusReply(x, kLine, DebugContext(debug), checkPaid); });
+    };
 
     CheckHalf(
         reply, [&](const std::string& r) { return create(r, false); }, CreateForm);
@@ -19,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         reply, [&](const std::string& r) { return action(r, false); }, ActionForm);
     for (bool checkPaid : {false, true})
         CheckHalf(
-            reply, [&](const std::string& r) { return StatusReply(r, kLine, false, checkPaid); },
+            reply, [&](const std::string& r) { return status(r, false, checkPaid); },
             [&](const std::string& r) { return DealStatusForm(r, checkPaid); });
 
     CheckDebugFollows(reply, create);
     CheckDebugFollows(reply, action);
-    CheckDebugFollows(reply, [](const std::string& r, bool debug) { return StatusReply(r, kLine, debug, true); });
+    CheckDebugFollows(reply, [&](const std::string& r, bool debug) { return status(r, debug, true); });
     return 0;
 }

@@ -2,7 +2,7 @@
 // refused with "invalid time value: " and the value as typed.
 #include <regex>
 
-#include "Deals.h"
+#include "DealValues.h"
 #include "FuzzCheck.h"
 
 namespace {

@@ -55,9 +55,21 @@ void CheckSentAsItself(const std::string& value) {
     try {
         const ApiRequest lookup = DealLookupRequest("h:1", value);
         FUZZ_REQUIRE((json::parse(*lookup.body) == json{{"address", value}}));
-    } catch (const nlohmann::json::type_error& e) { FUZZ_REQUIRE(e.id == 316); }
+    } catch (const Failure& e) {
+        // The refusal words the fault as the JSON library's own writer does.
+        std::string library;
+        try {
+            static_cast<void>(json(value).dump());
+        } catch (const nlohmann::json::type_error& t) { library = t.what(); }
+        const std::string refusal = e.what();
+        const std::string prefix = "invalid text to send: ";
+        FUZZ_REQUIRE(StartsWith(refusal, prefix) && !library.empty());
+        FUZZ_REQUIRE(library.size() >= refusal.size() - prefix.size() &&
+                     library.compare(library.size() - (refusal.size() - prefix.size()), std::string::npos,
+                                     refusal.substr(prefix.size())) == 0);
+    }
     const ApiRequest status = AccountStatusRequest("h:1", value);
-    FUZZ_REQUIRE(status.url == "h:1/api/v1/account/status?address=" + url_encode(value));
+    FUZZ_REQUIRE(status.url() == "h:1/api/v1/account/status?address=" + url_encode(value));
     FUZZ_REQUIRE(!status.body && status.arguments().size() == 3);
 }
 

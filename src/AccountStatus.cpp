@@ -1,7 +1,7 @@
 #include "AccountStatus.h"
 
 #include "JsonWire.h"
-#include "Replace.h"
+#include "Send.h"
 #include "ShowDebug.h"
 #include "cleanHtml.h"
 #include "help.h"
@@ -33,9 +33,10 @@ std::string FirstBitmessage(const json& profile) {
 }
 
 // The printed text, one more line end, and the debug block when asked for.
-Outcome Printed(const std::string& text, const std::string& commandLine, const std::string& reply, bool isDebug) {
+Outcome Printed(const std::string& text, const std::string& commandLine, const std::string& reply,
+                const Context& context) {
     Outcome out{text + "\n", 0};
-    if (isDebug) out.text += DebugBlock(commandLine, reply, true, text);
+    if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, true, text);
     return out;
 }
 
@@ -43,37 +44,35 @@ Outcome Printed(const std::string& text, const std::string& commandLine, const s
 
 ApiRequest AccountStatusRequest(const std::string& address, const std::string& bkaddress) {
     ApiRequest request;
-    request.url = address + kStatusPath + url_encode(bkaddress);
+    request.address = address;
+    request.path = kStatusPath + url_encode(bkaddress);
     return request;
 }
 
-Outcome AccountStatusReply(const std::string& reply, const std::string& commandLine, bool isDebug) {
-    if (reply.empty()) return NoResponseOutcome("");
+Outcome AccountStatusReply(const std::string& reply, const std::string& commandLine, const Context& context) {
     const json data = ParseReply(reply);
     const std::string decoded = DecodedPayload(data);
     const bool success = SuccessFlag(data);
     Outcome out{cleanup_html(decoded) + "\n", success ? 0 : 1};
-    if (isDebug) out.text += DebugBlock(commandLine, reply, success, decoded);
+    if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, success, decoded);
     return out;
 }
 
 ApiRequest ProfileRequest(const std::string& address, const std::string& bkaddress) {
-    return JsonRequest("", address + kProfilePath, ordered_json{{"code", bkaddress}});
+    return JsonRequest("", address, kProfilePath, ordered_json{{"code", bkaddress}});
 }
 
 Outcome AccountInfoReply(const std::string& reply, const std::string& bkaddress, const std::string& commandLine,
-                         bool isDebug) {
-    if (reply.empty()) return NoResponseOutcome("");
+                         const Context& context) {
     const json profile = ParseReply(reply);
     std::string text = "bitcoin: " + bkaddress + "\n";
     text += "btckey: " + TextMember(profile, "btckey") + "\n";
     text += "bitmessage: " + FirstBitmessage(profile) + "\n";
     text += "pgpkey: " + TextMember(profile, "pgpkey") + "\n";
-    return Printed(text, commandLine, reply, isDebug);
+    return Printed(text, commandLine, reply, context);
 }
 
-Outcome AccountRaitingReply(const std::string& reply, const std::string& commandLine, bool isDebug) {
-    if (reply.empty()) return NoResponseOutcome("");
+Outcome AccountRaitingReply(const std::string& reply, const std::string& commandLine, const Context& context) {
     const json profile = ParseReply(reply);
     std::string text = "created: " + JsonText(Member(profile, "created")) + "\n";
     for (const char* role : {"seller", "customer"}) {
@@ -82,7 +81,7 @@ Outcome AccountRaitingReply(const std::string& reply, const std::string& command
         text += "    count: " + JsonText(Member(figures, "count")) + "\n";
         text += "    positive: " + JsonText(Member(figures, "positive")) + "\n";
     }
-    return Printed(text, commandLine, reply, isDebug);
+    return Printed(text, commandLine, reply, context);
 }
 
 ApiRequest FeedbackListRequest(const std::string& address, const std::string& bkaddress) {
@@ -92,11 +91,11 @@ ApiRequest FeedbackListRequest(const std::string& address, const std::string& bk
     search["orderby"] = ordered_json::array({" date DESC"});
     search["reclimit"] = kFeedbackLimit;
     search["recoffset"] = 0;
-    return JsonRequest("", address + kFeedbackListPath, search);
+    return JsonRequest("", address, kFeedbackListPath, search);
 }
 
-Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::string& commandLine, bool isDebug) {
-    if (reply.empty()) return NoResponseOutcome("");
+Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::string& commandLine,
+                              const Context& context) {
     const json records = ParseReply(reply);
     if (!records.is_null() && !records.is_array()) throw InvalidResponse("no feedback list");
     int positive = 0;
@@ -121,27 +120,33 @@ Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::strin
     text += "total: " + std::to_string(records.size()) + "\n";
     text += "positive: " + std::to_string(positive) + "\n";
     text += "neegative: " + std::to_string(negative) + "\n";
-    return Printed(text, commandLine, reply, isDebug);
+    return Printed(text, commandLine, reply, context);
 }
 
-int AccountStatus(std::string address, const char* bkaddress, bool isDebug) {
-    const ApiRequest request = AccountStatusRequest(address, bkaddress);
-    return Emit(AccountStatusReply(ExecCommand(request), request.commandLine(), isDebug));
+Outcome AccountStatus(const Context& context, const std::string& bkaddress) {
+    return Send(
+        context, AccountStatusRequest(context.address, bkaddress),
+        [&](const std::string& reply, const std::string& line) { return AccountStatusReply(reply, line, context); });
 }
 
-int AccountInfo(std::string address, const char* bkaddress, bool isDebug) {
-    const ApiRequest request = ProfileRequest(address, bkaddress);
-    return Emit(AccountInfoReply(ExecCommand(request), bkaddress, request.commandLine(), isDebug));
+Outcome AccountInfo(const Context& context, const std::string& bkaddress) {
+    return Send(context, ProfileRequest(context.address, bkaddress),
+                [&](const std::string& reply, const std::string& line) {
+                    return AccountInfoReply(reply, bkaddress, line, context);
+                });
 }
 
-int AccountRaiting(std::string address, const char* bkaddress, bool isDebug) {
-    const ApiRequest request = ProfileRequest(address, bkaddress);
-    return Emit(AccountRaitingReply(ExecCommand(request), request.commandLine(), isDebug));
+Outcome AccountRaiting(const Context& context, const std::string& bkaddress) {
+    return Send(
+        context, ProfileRequest(context.address, bkaddress),
+        [&](const std::string& reply, const std::string& line) { return AccountRaitingReply(reply, line, context); });
 }
 
-int AccountFeedbacks(std::string address, const char* bkaddress, bool isDebug, int fb) {
-    const ApiRequest request = FeedbackListRequest(address, bkaddress);
-    return Emit(AccountFeedbacksReply(ExecCommand(request), fb, request.commandLine(), isDebug));
+Outcome AccountFeedbacks(const Context& context, const std::string& bkaddress, int fb) {
+    return Send(context, FeedbackListRequest(context.address, bkaddress),
+                [&](const std::string& reply, const std::string& line) {
+                    return AccountFeedbacksReply(reply, fb, line, context);
+                });
 }
 
-void AccountHelp(bool isRussian) { PrintHelp(kAccountStatusHelp, isRussian); }
+Outcome AccountHelp(bool isRussian) { return {HelpText(kAccountStatusHelp, isRussian), 0}; }

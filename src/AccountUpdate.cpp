@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "JsonWire.h"
-#include "Replace.h"
+#include "Send.h"
 #include "ShowDebug.h"
 #include "cleanHtml.h"
 #include "help.h"
 
 namespace {
 
-constexpr char kDefaultAddress[] = "127.0.0.1:4999";
 constexpr char kUpdatePath[] = "/api/v1/client/update";
 
 constexpr char kNoDate[] = "option -d | --date required";
@@ -23,10 +22,12 @@ constexpr char kEmptyBitmessage[] = "bitmessage cold't be empty";
 constexpr char kEmptyPgp[] = "pgp cold't be empty";
 
 // Completes a fixed request with the daemon address and the body, runs it.
-int Send(ApiRequest request, const std::string& address, const ordered_json& body, bool isDebug) {
-    request.url = address + request.url;
-    request.body = body.dump();
-    return Emit(AccountUpdateReply(ExecCommand(request), request.commandLine(), isDebug));
+Outcome Sent(const Context& context, ApiRequest request, const ordered_json& body) {
+    request.address = context.address;
+    request.body = BodyText(body);
+    return Send(context, request, [&](const std::string& reply, const std::string& line) {
+        return AccountUpdateReply(reply, line, context);
+    });
 }
 
 // The body of every update: the account, the date, the one changed member,
@@ -41,13 +42,13 @@ ordered_json UpdateBody(const std::string& bkaddress, const std::string& date, c
     return body;
 }
 
-int Refuse(const char* message) { return Emit(Outcome{std::string(message) + "\n", 1}); }
+Outcome Refuse(const char* message) { return {std::string(message) + "\n", 1}; }
 
 }  // namespace
 
-ApiRequest AccountUpdateUrl() { return JsonEndpoint("POST", kUpdatePath); }
-ApiRequest AccountUpdateBtm() { return JsonEndpoint("POST", kUpdatePath); }
-ApiRequest AccountUpdatePgp() { return JsonEndpoint("POST", kUpdatePath); }
+ApiRequest AccountUpdateUrl() { return JsonEndpoint("POST", "", kUpdatePath); }
+ApiRequest AccountUpdateBtm() { return JsonEndpoint("POST", "", kUpdatePath); }
+ApiRequest AccountUpdatePgp() { return JsonEndpoint("POST", "", kUpdatePath); }
 
 std::vector<std::string> SplitUrls(const std::string& urls) {
     std::vector<std::string> pieces;
@@ -58,28 +59,25 @@ std::vector<std::string> SplitUrls(const std::string& urls) {
     return pieces;
 }
 
-Outcome AccountUpdateReply(const std::string& reply, const std::string& commandLine, bool isDebug) {
-    if (reply.empty()) return NoResponseOutcome("");
+Outcome AccountUpdateReply(const std::string& reply, const std::string& commandLine, const Context& context) {
     const json data = ParseReply(reply);
     const std::string lines = SuccessMessageLines(data);
     const std::string cleaned = cleanup_html(DecodedPayload(data));
     Outcome out{lines + "\n", 0};
-    if (isDebug) out.text += DebugBlock(commandLine, lines, true, cleaned);
+    if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, lines, true, cleaned);
     return out;
 }
 
-AccountUpdate::AccountUpdate(const InputParser& parser, bool isRussian)
-    : parser(parser), isRussian(isRussian), address(kDefaultAddress), isDebug(false) {
-    const std::string& value = this->parser.getCmdOption("--address");
-    if (!value.empty()) address = value;
-    isDebug = this->parser.cmdOptionExists("--debug");
+AccountUpdate::AccountUpdate(const InputParser& parser, const Context& context) : parser(parser), context(context) {
+    this->context.address = DaemonAddress(parser);
+    this->context.isDebug = parser.cmdOptionExists("--debug");
 }
 
-int AccountUpdate::Process() { return parser.cmdWordExists("--help") ? Help() : Update(); }
+Outcome AccountUpdate::Process() { return parser.cmdWordExists("--help") ? Help() : Update(); }
 
-int AccountUpdate::Help() { return PrintHelp(kAccountUpdateHelp, isRussian); }
+Outcome AccountUpdate::Help() { return {HelpText(kAccountUpdateHelp, context.isRussian), 0}; }
 
-int AccountUpdate::Update() {
+Outcome AccountUpdate::Update() {
     auto has = [this](const char* a, const char* b) { return parser.cmdOptionExists(a) || parser.cmdOptionExists(b); };
     if (!has("-d", "--date")) return Refuse(kNoDate);
     if (!has("-s", "--signature")) return Refuse(kNoSignature);
@@ -101,17 +99,17 @@ int AccountUpdate::Update() {
     return pgp.empty() ? Refuse(kEmptyPgp) : ProcessPgp(date, signature, pgp);
 }
 
-int AccountUpdate::ProcessUrl(std::string date, std::string signature, std::string urls) {
+Outcome AccountUpdate::ProcessUrl(std::string date, std::string signature, std::string urls) {
     const ordered_json body = UpdateBody(parser.getLast(), date, "url", SplitUrls(urls), signature);
-    return Send(AccountUpdateUrl(), address, body, isDebug);
+    return Sent(context, AccountUpdateUrl(), body);
 }
 
-int AccountUpdate::ProcessBitmessage(std::string date, std::string signature, std::string btmsg) {
+Outcome AccountUpdate::ProcessBitmessage(std::string date, std::string signature, std::string btmsg) {
     const ordered_json body = UpdateBody(parser.getLast(), date, "bitmessage", ordered_json::array({btmsg}), signature);
-    return Send(AccountUpdateBtm(), address, body, isDebug);
+    return Sent(context, AccountUpdateBtm(), body);
 }
 
-int AccountUpdate::ProcessPgp(std::string date, std::string signature, std::string pgp) {
+Outcome AccountUpdate::ProcessPgp(std::string date, std::string signature, std::string pgp) {
     const ordered_json body = UpdateBody(parser.getLast(), date, "pgp", pgp, signature);
-    return Send(AccountUpdatePgp(), address, body, isDebug);
+    return Sent(context, AccountUpdatePgp(), body);
 }

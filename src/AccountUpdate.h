@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "ExecCommand.h"
+#include "ApiRequest.h"
+#include "Context.h"
 #include "InputParser.h"
 #include "Output.h"
 
@@ -15,23 +16,22 @@ ApiRequest AccountUpdatePgp();
 std::vector<std::string> SplitUrls(const std::string& urls);
 
 // The reply half shared by the three requests.
-Outcome AccountUpdateReply(const std::string& reply, const std::string& commandLine, bool isDebug);
+Outcome AccountUpdateReply(const std::string& reply, const std::string& commandLine, const Context& context);
 
-// account update: checks its options, then sends one of three requests.
+// account update: checks its options, then sends one of three requests. It
+// reads --address and --debug from its own tokens.
 class AccountUpdate {
 public:
-    AccountUpdate(const InputParser& parser, bool isRussian);
-    int Process();
+    AccountUpdate(const InputParser& parser, const Context& context);
+    Outcome Process();
 
 private:
     InputParser parser;
-    bool isRussian;
-    std::string address;
-    bool isDebug;
+    Context context;
 
-    int ProcessUrl(std::string date, std::string signature, std::string urls);
-    int ProcessBitmessage(std::string date, std::string signature, std::string btmsg);
-    int ProcessPgp(std::string date, std::string signature, std::string pgp);
-    int Help();
-    int Update();
+    Outcome ProcessUrl(std::string date, std::string signature, std::string urls);
+    Outcome ProcessBitmessage(std::string date, std::string signature, std::string btmsg);
+    Outcome ProcessPgp(std::string date, std::string signature, std::string pgp);
+    Outcome Help();
+    Outcome Update();
 };

@@ -21,23 +21,15 @@ constexpr std::size_t kReadChunk = 1 << 16;
 // What execvp searches when PATH is not set.
 const char kDefaultPath[] = "/bin:/usr/bin";
 
-std::string Join(const std::vector<std::string>& words) {
-    std::string line;
-    for (const auto& word : words) {
-        if (!line.empty()) line += ' ';
-        line += word;
-    }
-    return line;
-}
-
 bool IsExecutableFile(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 // curl would read a URL argument that begins with "-" as one of its options.
-void RefuseOptionLikeAddress(const std::string& url) {
-    if (!url.empty() && url[0] == '-') throw Failure("invalid daemon address: " + url.substr(0, url.find("/api/")));
+void RefuseOptionLikeAddress(const ApiRequest& request) {
+    if (!request.address.empty() && request.address[0] == '-')
+        throw Failure("invalid daemon address: " + request.address);
 }
 
 class Pipe {
@@ -99,29 +91,8 @@ void Wait(pid_t pid) {
 
 }  // namespace
 
-std::vector<std::string> ApiRequest::arguments() const {
-    std::vector<std::string> args{kCurl, "-s"};
-    if (followRedirects) args.emplace_back("--location");
-    if (!method.empty()) {
-        args.emplace_back("-X");
-        args.push_back(method);
-    }
-    args.push_back(url);
-    for (const auto& header : headers) {
-        args.emplace_back("-H");
-        args.push_back(header);
-    }
-    if (body) {
-        args.emplace_back("-d");
-        args.push_back(*body);
-    }
-    return args;
-}
-
-std::string ApiRequest::commandLine() const { return Join(arguments()); }
-
 std::string ExecCommand(const ApiRequest& request) {
-    RefuseOptionLikeAddress(request.url);
+    RefuseOptionLikeAddress(request);
     Pipe pipe;
     pid_t pid = SpawnCurl(request.arguments(), pipe.writeEnd());
     pipe.closeWrite();

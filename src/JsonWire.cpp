@@ -1,6 +1,7 @@
 #include "JsonWire.h"
 
 #include "Output.h"
+#include "Utf8.h"
 #include "base64.h"
 
 namespace {
@@ -68,26 +69,61 @@ std::string SuccessMessageLines(const json& reply) {
 std::string DecodedPayload(const json& reply) { return base64_decode(TextMember(reply, "payload")); }
 
 namespace {
+
 constexpr char kJsonHeader[] = "Content-Type: application/json";
+
+void RequireValidText(const std::string& text) {
+    const std::string fault = Utf8Fault(text);
+    if (!fault.empty()) throw Failure("invalid text to send: " + fault);
+}
+
+// Every text of a body, names and values, in the order the body is written,
+// so that the first fault found is the first the writer would meet.
+template <class Json>
+void RequireValidTexts(const Json& value) {
+    if (value.is_string()) RequireValidText(value.template get_ref<const std::string&>());
+    if (value.is_object())
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            RequireValidText(it.key());
+            RequireValidTexts(it.value());
+        }
+    if (value.is_array())
+        for (const auto& element : value) RequireValidTexts(element);
+}
+
+template <class Json>
+std::string WrittenBody(const Json& body) {
+    RequireValidTexts(body);
+    return body.dump();
+}
+
 }  // namespace
 
-ApiRequest JsonEndpoint(std::string method, std::string url, bool followRedirects) {
+std::string BodyText(const ordered_json& body) { return WrittenBody(body); }
+std::string BodyText(const json& body) { return WrittenBody(body); }
+
+void RequireSendable(const std::string& text) { RequireValidText(text); }
+
+ApiRequest JsonEndpoint(std::string method, std::string address, std::string path, bool followRedirects) {
     ApiRequest request;
     request.method = std::move(method);
-    request.url = std::move(url);
+    request.address = std::move(address);
+    request.path = std::move(path);
     request.followRedirects = followRedirects;
     request.headers = {kJsonHeader};
     return request;
 }
 
-ApiRequest JsonRequest(std::string method, std::string url, const ordered_json& body, bool followRedirects) {
-    ApiRequest request = JsonEndpoint(std::move(method), std::move(url), followRedirects);
-    request.body = body.dump();
+ApiRequest JsonRequest(std::string method, std::string address, std::string path, const ordered_json& body,
+                       bool followRedirects) {
+    ApiRequest request = JsonEndpoint(std::move(method), std::move(address), std::move(path), followRedirects);
+    request.body = BodyText(body);
     return request;
 }
 
-ApiRequest JsonRequest(std::string method, std::string url, const json& body, bool followRedirects) {
-    ApiRequest request = JsonEndpoint(std::move(method), std::move(url), followRedirects);
-    request.body = body.dump();
+ApiRequest JsonRequest(std::string method, std::string address, std::string path, const json& body,
+                       bool followRedirects) {
+    ApiRequest request = JsonEndpoint(std::move(method), std::move(address), std::move(path), followRedirects);
+    request.body = BodyText(body);
     return request;
 }

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "ExecCommand.h"
+#include "ApiRequest.h"
 
 // JSON on the wire: request bodies out, replies in.
 //
@@ -36,11 +36,20 @@ std::string SuccessMessageLines(const json& reply);
 // The "payload" member decoded from base64 ("" when absent).
 std::string DecodedPayload(const json& reply);
 
-// A request that carries JSON: its one header, no body yet.
-ApiRequest JsonEndpoint(std::string method, std::string url, bool followRedirects = false);
+// The compact text of a request body, non-ASCII text kept as UTF-8. Text that
+// is not valid UTF-8 throws Failure("invalid text to send: ..."): such a
+// request is never sent.
+std::string BodyText(const ordered_json& body);
+std::string BodyText(const json& body);
+// The same check for a text bound for a later request, so that a run that
+// cannot send it sends nothing at all.
+void RequireSendable(const std::string& text);
 
-// A request with a JSON body and its one header. The body is written
-// compactly, non-ASCII text kept as UTF-8; text that is not valid UTF-8 throws
-// (the request is then never sent).
-ApiRequest JsonRequest(std::string method, std::string url, const ordered_json& body, bool followRedirects = false);
-ApiRequest JsonRequest(std::string method, std::string url, const json& body, bool followRedirects = false);
+// A request that carries JSON: its one header, no body yet.
+ApiRequest JsonEndpoint(std::string method, std::string address, std::string path, bool followRedirects = false);
+
+// A request with its JSON body (BodyText) and its one header.
+ApiRequest JsonRequest(std::string method, std::string address, std::string path, const ordered_json& body,
+                       bool followRedirects = false);
+ApiRequest JsonRequest(std::string method, std::string address, std::string path, const json& body,
+                       bool followRedirects = false);

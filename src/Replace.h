@@ -5,7 +5,6 @@
 
 constexpr int kNoResponseCode = 1;
 
-// The outcome of a request that got no reply at all.
-Outcome NoResponseOutcome(const std::string& mgs);
-// Prints "No response from the server." and mgs; returns 1.
-int NoResponse(const std::string& mgs);
+// The outcome of a request that got no reply at all: "No response from the
+// server." and mgs, exit 1.
+Outcome NoResponse(const std::string& mgs);

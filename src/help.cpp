@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Output.h"
-
 const char* GetEnv(const char* tag, const char* def) {
     const char* value = std::getenv(tag);
     return value ? value : def;
@@ -19,9 +17,4 @@ std::string HelpText(const HelpScreen& screen, bool isRussian) {
     return std::string(isRussian ? screen.ru : screen.en) + "\n";
 }
 
-int PrintHelp(const HelpScreen& screen, bool isRussian) {
-    Emit(HelpText(screen, isRussian));
-    return 0;
-}
-
-void show_help(bool isRulang) { PrintHelp(kGlobalHelp, isRulang); }
+Outcome show_help(bool isRulang) { return {HelpText(kGlobalHelp, isRulang), 0}; }

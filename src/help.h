@@ -2,6 +2,7 @@
 #include <string>
 
 #include "HelpTexts.h"
+#include "Output.h"
 
 // The value of environment variable tag, or def when it is not set.
 const char* GetEnv(const char* tag, const char* def);
@@ -13,8 +14,5 @@ bool IsRuLang();
 // newline).
 std::string HelpText(const HelpScreen& screen, bool isRussian);
 
-// Prints a help screen at once and flushes; returns the exit code of a help
-// screen, 0.
-int PrintHelp(const HelpScreen& screen, bool isRussian);
-
-void show_help(bool isRulang);
+// The global help screen.
+Outcome show_help(bool isRulang);

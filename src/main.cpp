@@ -3,6 +3,7 @@
 
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
+#include "Context.h"
 #include "Deals.h"
 #include "ExecCommand.h"
 #include "InputParser.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-constexpr char kDefaultAddress[] = "127.0.0.1:4999";
 constexpr char kVersion[] = VELK_VERSION;
-constexpr int kUtf8ErrorId = 316;  // the JSON library's "invalid UTF-8" type error
+
+using Command = Outcome (*)(const InputParser& input, const Context& context);
 
 // The JSON library's message without its "[json.exception.kind.id] " tag.
 std::string LibraryMessage(const nlohmann::json::exception& e) {
@@ -23,51 +24,83 @@ std::string LibraryMessage(const nlohmann::json::exception& e) {
     return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
 }
 
-int AccountStatusBranch(const InputParser& input, const std::string& address, const char* bkaddress, bool isDebug,
-                        bool isRuLang) {
-    if (input.cmdWordExists("--help")) {
-        AccountHelp(isRuLang);
-        return 0;
+// The value after -f or --feedbacks, the long spelling winning; anything but
+// "p" or "n" leaves every record shown.
+int FeedbackFilterOf(const InputParser& input) {
+    int fb = kAllFeedbacks;
+    for (const char* option : {"-f", "--feedbacks"}) {
+        const std::string& value = input.getCmdOption(option);
+        if (value == "p") fb = kPositiveFeedbacks;
+        if (value == "n") fb = kNegativeFeedbacks;
     }
-    auto has = [&](const char* a, const char* b) { return input.cmdOptionExists(a) || input.cmdOptionExists(b); };
-    if (has("-i", "--info")) return AccountInfo(address, bkaddress, isDebug);
-    if (has("-r", "--rating")) return AccountRaiting(address, bkaddress, isDebug);
-    if (has("-s", "--status")) return AccountStatus(address, bkaddress, isDebug);
-    if (has("-f", "--feedbacks")) {
-        int fb = kAllFeedbacks;
-        for (const char* option : {"-f", "--feedbacks"}) {
-            const std::string& value = input.getCmdOption(option);
-            if (value == "p") fb = kPositiveFeedbacks;
-            if (value == "n") fb = kNegativeFeedbacks;
-        }
-        return AccountFeedbacks(address, bkaddress, isDebug, fb);
-    }
-    return AccountStatus(address, bkaddress, isDebug);
+    return fb;
 }
 
-int Run(int argc, char** argv) {
+struct AccountAction {
+    const char* shortSpelling;
+    const char* longSpelling;
+    Outcome (*run)(const InputParser& input, const Context& context, const std::string& bkaddress);
+};
+
+// Tested in this order; without any of them the status query runs.
+const AccountAction kAccountActions[] = {
+    {"-i", "--info", [](const InputParser&, const Context& c, const std::string& a) { return AccountInfo(c, a); }},
+    {"-r", "--rating", [](const InputParser&, const Context& c, const std::string& a) { return AccountRaiting(c, a); }},
+    {"-s", "--status", [](const InputParser&, const Context& c, const std::string& a) { return AccountStatus(c, a); }},
+    {"-f", "--feedbacks",
+     [](const InputParser& i, const Context& c, const std::string& a) {
+         return AccountFeedbacks(c, a, FeedbackFilterOf(i));
+     }},
+};
+
+// The bitcoin address is the last argument, whatever it is.
+Outcome AccountStatusBranch(const InputParser& input, const Context& context) {
+    if (input.cmdWordExists("--help")) return AccountHelp(context.isRussian);
+    const std::string& bkaddress = input.getLast();
+    for (const AccountAction& action : kAccountActions)
+        if (input.cmdOptionExists(action.shortSpelling) || input.cmdOptionExists(action.longSpelling))
+            return action.run(input, context, bkaddress);
+    return AccountStatus(context, bkaddress);
+}
+
+struct Route {
+    const char* words[2];  // every word present, anywhere; nullptr stands for none
+    Command run;
+};
+
+// The precedence of the entry point: the first route whose words are all
+// present runs; with none, the global help.
+const Route kRoutes[] = {
+    {{"--version", nullptr},
+     [](const InputParser&, const Context&) {
+         return Outcome{std::string("Version: ") + kVersion + "\n", 0};
+     }},
+    {{"account", "status"}, AccountStatusBranch},
+    {{"account", "update"}, [](const InputParser& i, const Context& c) { return AccountUpdate(i, c).Process(); }},
+    {{"deal", nullptr}, [](const InputParser& i, const Context& c) { return Deals(i, c).Process(); }},
+};
+
+bool Matches(const Route& route, const InputParser& input) {
+    for (const char* word : route.words)
+        if (word && !input.cmdWordExists(word)) return false;
+    return true;
+}
+
+Outcome Run(int argc, char** argv) {
     if (!CurlAvailable()) throw Failure("curl: not found");
     global_argv = argv;
     global_argc = argc;
 
     const InputParser input(argc, argv);
-    const bool isRuLang = IsRuLang();
-    const bool isDebug = input.cmdOptionExists("--debug");
-    std::string address = kDefaultAddress;
-    const std::string& addressarg = input.getCmdOption("--address");
-    if (!addressarg.empty()) address = addressarg;
+    Context context;
+    context.address = DaemonAddress(input);
+    context.isDebug = input.cmdOptionExists("--debug");
+    context.isRussian = IsRuLang();
+    context.invocation = Invocation(global_argc, global_argv);
 
-    if (input.cmdWordExists("--version")) {
-        Emit(std::string("Version: ") + kVersion + "\n");
-        return 0;
-    }
-    if (input.cmdWordExists("account") && input.cmdWordExists("status"))
-        return AccountStatusBranch(input, address, argv[argc - 1], isDebug, isRuLang);
-    if (input.cmdWordExists("account") && input.cmdWordExists("update"))
-        return AccountUpdate(input, isRuLang).Process();
-    if (input.cmdWordExists("deal")) return Deals(input, isRuLang, address, isDebug).Process();
-    show_help(isRuLang);
-    return 0;
+    for (const Route& route : kRoutes)
+        if (Matches(route, input)) return route.run(input, context);
+    return show_help(context.isRussian);
 }
 
 }  // namespace
@@ -75,10 +108,10 @@ int Run(int argc, char** argv) {
 // The one place where an error that ends the run becomes one line and exit 1.
 int main(int argc, char** argv) {
     try {
-        return Run(argc, argv);
+        return Emit(Run(argc, argv));
     } catch (const nlohmann::json::exception& e) {
-        const char* what = e.id == kUtf8ErrorId ? "invalid text to send: " : "Invalid response from the server: ";
-        Emit(what + LibraryMessage(e) + "\n");
+        // A reply the commands failed to check; they refuse what they cannot read themselves.
+        Emit("Invalid response from the server: " + LibraryMessage(e) + "\n");
     } catch (const std::exception& e) { Emit(std::string(e.what()) + "\n"); }
     return 1;
 }

@@ -3,6 +3,8 @@
 // request and output come from the command halves, tested on their own.
 #include <gtest/gtest.h>
 
+#include "Contexts.h"
+
 #include "AccountStatus.h"
 #include "AccountTestSupport.h"
 #include "urlEncode.h"
@@ -28,12 +30,12 @@ std::pair<std::string, std::string> Expected(const Route& r) {
     switch (r.action) {
         case Action::Status:
             return {"GET /api/v1/account/status?address=" + url_encode(r.bkaddress) + " [] ",
-                    AccountStatusReply(kStatus, "", false).text};
-        case Action::Info: return {profile, AccountInfoReply(kProfile, r.bkaddress, "", false).text};
-        case Action::Rating: return {profile, AccountRaitingReply(kProfile, "", false).text};
+                    AccountStatusReply(kStatus, "", kPlain).text};
+        case Action::Info: return {profile, AccountInfoReply(kProfile, r.bkaddress, "", kPlain).text};
+        case Action::Rating: return {profile, AccountRaitingReply(kProfile, "", kPlain).text};
         case Action::Feedbacks:
             return {"POST /api/v1/deal/feedback/list [application/json] " + *FeedbackListRequest("", r.bkaddress).body,
-                    AccountFeedbacksReply(kList, r.fb, "", false).text};
+                    AccountFeedbacksReply(kList, r.fb, "", kPlain).text};
     }
     return {};
 }

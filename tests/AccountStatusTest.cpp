@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Contexts.h"
+
 #include "AccountTestSupport.h"
 
 namespace {
@@ -56,13 +58,15 @@ TEST(AccountStatusReply, PrintsTheCleanedPayloadAndExitsOnTheFlag) {
         {R"({"result":{"success":true}})", "\n", 0},
         {"", kNoReply, 1},
     };
-    for (const auto& c : cases) ExpectOutcome(AccountStatusReply(c.reply, "curl -s x", false), c);
+    for (const auto& c : cases)
+        ExpectOutcome(
+            OnTheRoad(c.reply, [](const std::string& r) { return AccountStatusReply(r, "curl -s x", kPlain); }), c);
 }
 
 TEST(AccountStatusReply, RefusesRepliesOfAnotherShape) {
     for (const char* reply : {"not json", " \n", R"({"result":{"success":"yes"},"payload":""})",
                               R"({"result":{"success":true},"payload":5})", R"({"result":[true]})", "[1]", "\"text\""})
-        ExpectInvalidReply([](const std::string& r) { return AccountStatusReply(r, "", false); }, reply);
+        ExpectInvalidReply([](const std::string& r) { return AccountStatusReply(r, "", kPlain); }, reply);
 }
 
 TEST(AccountInfoReply, PrintsTheArgumentAndTheFirstBitmessage) {
@@ -74,13 +78,15 @@ TEST(AccountInfoReply, PrintsTheArgumentAndTheFirstBitmessage) {
         {R"({"bitmessages":[null,"BM-2"]})", empty, 0},
         {"", kNoReply, 1},
     };
-    for (const auto& c : cases) ExpectOutcome(AccountInfoReply(c.reply, "1Abc", "", false), c);
+    for (const auto& c : cases)
+        ExpectOutcome(OnTheRoad(c.reply, [](const std::string& r) { return AccountInfoReply(r, "1Abc", "", kPlain); }),
+                      c);
 }
 
 TEST(AccountInfoReply, RefusesMembersOfAnotherKind) {
     for (const char* reply : {R"({"btckey":5})", R"({"bitmessages":"BM-x"})", R"({"bitmessages":[5]})",
                               R"({"pgpkey":{}})", "[]", "not json"})
-        ExpectInvalidReply([](const std::string& r) { return AccountInfoReply(r, "1Abc", "", false); }, reply);
+        ExpectInvalidReply([](const std::string& r) { return AccountInfoReply(r, "1Abc", "", kPlain); }, reply);
 }
 
 TEST(AccountRaitingReply, PrintsJsonValuesAndNullForAbsentOnes) {
@@ -96,27 +102,31 @@ TEST(AccountRaitingReply, PrintsJsonValuesAndNullForAbsentOnes) {
         {"null", nulls, 0},
         {"", kNoReply, 1},
     };
-    for (const auto& c : cases) ExpectOutcome(AccountRaitingReply(c.reply, "", false), c);
+    for (const auto& c : cases)
+        ExpectOutcome(OnTheRoad(c.reply, [](const std::string& r) { return AccountRaitingReply(r, "", kPlain); }), c);
 }
 
 TEST(AccountRaitingReply, RefusesRolesThatAreNoObjects) {
     for (const char* reply : {R"({"seller":"many"})", R"({"customer":[1]})", "[1]", "5"})
-        ExpectInvalidReply([](const std::string& r) { return AccountRaitingReply(r, "", false); }, reply);
+        ExpectInvalidReply([](const std::string& r) { return AccountRaitingReply(r, "", kPlain); }, reply);
 }
 
 TEST(AccountFeedbacksReply, FiltersTheRecordsButCountsThemAll) {
     const std::string all = kD1 + kD2 + kD3 + kD4 + kD5 + kSummary + "\n";
-    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kAllFeedbacks, "", false).text, all);
-    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kPositiveFeedbacks, "", false).text, kD1 + kSummary + "\n");
-    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kNegativeFeedbacks, "", false).text, kD2 + kD3 + kSummary + "\n");
+    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kAllFeedbacks, "", kPlain).text, all);
+    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kPositiveFeedbacks, "", kPlain).text, kD1 + kSummary + "\n");
+    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kNegativeFeedbacks, "", kPlain).text, kD2 + kD3 + kSummary + "\n");
     for (const ReplyCase& c : {ReplyCase{"[]", kNoFeedbacks + "\n", 0}, ReplyCase{"null", kNoFeedbacks + "\n", 0},
                                ReplyCase{"", kNoReply, 1}})
-        ExpectOutcome(AccountFeedbacksReply(c.reply, kAllFeedbacks, "", false), c);
+        ExpectOutcome(
+            OnTheRoad(c.reply,
+                      [](const std::string& r) { return AccountFeedbacksReply(r, kAllFeedbacks, "", kPlain); }),
+            c);
 }
 
 TEST(AccountFeedbacksReply, RefusesAnythingButAListOfRecords) {
     for (const char* reply : {R"({"deal":"d1"})", R"([{"statustext":5}])", "[5]", "\"x\"", "not json"})
-        ExpectInvalidReply([](const std::string& r) { return AccountFeedbacksReply(r, kAllFeedbacks, "", false); },
+        ExpectInvalidReply([](const std::string& r) { return AccountFeedbacksReply(r, kAllFeedbacks, "", kPlain); },
                            reply);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Contexts.h"
+
 #include "AccountTestSupport.h"
 
 namespace {
@@ -35,7 +37,7 @@ TEST(AccountUpdateReply, PrintsFlagAndMessageAsJsonAndExitsZero) {
         {"", kNoReply, 1},
     };
     for (const auto& [reply, text, code] : cases) {
-        const Outcome out = AccountUpdateReply(reply, "", false);
+        const Outcome out = OnTheRoad(reply, [](const std::string& r) { return AccountUpdateReply(r, "", kPlain); });
         EXPECT_EQ(out.text, text) << reply;
         EXPECT_EQ(out.code, code) << reply;
     }
@@ -43,7 +45,7 @@ TEST(AccountUpdateReply, PrintsFlagAndMessageAsJsonAndExitsZero) {
 
 TEST(AccountUpdateReply, RefusesAnythingButAnEnvelope) {
     for (const char* reply : {"nope", R"({"result":5})", R"({"result":{},"payload":7})", "[]"})
-        ExpectInvalidReply([](const std::string& r) { return AccountUpdateReply(r, "", false); }, reply);
+        ExpectInvalidReply([](const std::string& r) { return AccountUpdateReply(r, "", kPlain); }, reply);
 }
 
 struct MessageCase {

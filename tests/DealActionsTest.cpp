@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Contexts.h"
+
 #include <functional>
 #include <nlohmann/json.hpp>
 
 #include "DealPaths.h"
+#include "DealValues.h"
 #include "Deals.h"
 #include "RunCli.h"
 #include "StandIn.h"
@@ -104,7 +107,7 @@ TEST(CancelRequest, ReasonAndSignatureSetRedirectsFollowed) {
     const ApiRequest request = CancelRequest("h:1", Record(), "a \"b\" \\ c\n\xd0\xb4", "SIG");
     EXPECT_EQ(request.method, "");
     EXPECT_TRUE(request.followRedirects);
-    EXPECT_EQ(request.url, "h:1/api/v1/deal/cancel");
+    EXPECT_EQ(request.url(), "h:1/api/v1/deal/cancel");
     EXPECT_EQ(*request.body, R"({"at":"shop","customer":{"address":"1C"},"date":"2020-01-01 12:00:00",)"
                              R"("feedback":{"comments":"a \"b\" \\ c\n)"
                              "\xd0\xb4"
@@ -138,7 +141,7 @@ TEST(NegativeRequest, BodyInItsOwnOrder) {
     for (const auto& c : kNegatives) {
         const ApiRequest request = NegativeRequest("h:1", c.deal, "leave_before", "S");
         EXPECT_EQ(*request.body, c.body);
-        EXPECT_EQ(request.url, "h:1/api/v1/deal/feedback?server=h%3A1");
+        EXPECT_EQ(request.url(), "h:1/api/v1/deal/feedback?server=h%3A1");
         EXPECT_EQ(request.method, "");
         EXPECT_TRUE(request.followRedirects);
     }
@@ -155,11 +158,12 @@ TEST(DealRecord, ObjectOrForNegativeFeedbackNull) {
 
 TEST(ActionReply, FlagAndMessageAsJson) {
     const std::string reply = R"({"result":{"success":false,"message":"no \"way\""}})";
-    EXPECT_EQ(ActionReply(reply, "", false).text, "success: false\nmessage: \"no \\\"way\\\"\"\n\n");
-    EXPECT_EQ(ActionReply("{}", "", false).text, "success: null\nmessage: null\n\n");
-    EXPECT_EQ(ActionReply("{}", "", false).code, 0);
-    EXPECT_EQ(ActionReply("", "", false).code, 1);
-    EXPECT_THROW(ActionReply("[", "", false), Failure);
+    EXPECT_EQ(ActionReply(reply, "", kPlain).text, "success: false\nmessage: \"no \\\"way\\\"\"\n\n");
+    EXPECT_EQ(ActionReply("{}", "", kPlain).text, "success: null\nmessage: null\n\n");
+    EXPECT_EQ(ActionReply("{}", "", kPlain).code, 0);
+    EXPECT_EQ(
+        OnTheRoad("", [](const std::string& r) { return ActionReply(r, "", kPlain); }).code, 1);
+    EXPECT_THROW(ActionReply("[", "", kPlain), Failure);
 }
 
 // ---- end to end

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Contexts.h"
+
 #include <ctime>
 
 #include "DealPaths.h"
+#include "DealValues.h"
 #include "Deals.h"
 #include "RunCli.h"
 #include "StandIn.h"
@@ -91,13 +94,19 @@ const ReplyCase kReplies[] = {
 
 TEST(CreateReply, PrintsFlagMessageAndRawPayload) {
     for (const auto& c : kReplies) {
-        const Outcome out = CreateReply(c.reply, "", false);
+        const Outcome out = CreateReply(c.reply, "", kPlain);
         EXPECT_EQ(out.text, c.printed);
         EXPECT_EQ(out.code, 0);
     }
-    EXPECT_EQ(CreateReply("", "", true).text, "No response from the server.\n");
-    EXPECT_EQ(CreateReply("", "", true).code, 1);
-    EXPECT_THROW(CreateReply(R"({"payload":7})", "", false), Failure);
+    EXPECT_EQ(
+        OnTheRoad("", [](const std::string& r) { return CreateReply(r, "", Debugging()); })
+            .text,
+        "No response from the server.\n");
+    EXPECT_EQ(
+        OnTheRoad("", [](const std::string& r) { return CreateReply(r, "", Debugging()); })
+            .code,
+        1);
+    EXPECT_THROW(CreateReply(R"({"payload":7})", "", kPlain), Failure);
 }
 
 CliRun RunCreate(StandIn& daemon, const Args& options) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Contexts.h"
+
 #include "DealPaths.h"
 #include "Deals.h"
 #include "RunCli.h"
@@ -39,17 +41,23 @@ TEST(NamesPaidState, WholeWordsOnly) {
 
 TEST(StatusReply, PrintsPayloadAndTellsPaidByExitCode) {
     const std::string paid = Envelope(false, "", "Status: <b>Paid</b>");
-    EXPECT_EQ(StatusReply(paid, "", false, false).text, "Status: <b>Paid</b>\n\n");
-    EXPECT_EQ(StatusReply(paid, "", false, true).code, 0);
+    EXPECT_EQ(StatusReply(paid, "", kPlain, false).text, "Status: <b>Paid</b>\n\n");
+    EXPECT_EQ(StatusReply(paid, "", kPlain, true).code, 0);
     const std::string unpaid = Envelope(true, "", "Status: NotPaid");
-    EXPECT_EQ(StatusReply(unpaid, "", false, false).code, 0);
-    EXPECT_EQ(StatusReply(unpaid, "", false, true).code, 1);
-    EXPECT_EQ(StatusReply("{}", "", false, true).text, "\n\n");
-    EXPECT_EQ(StatusReply("{}", "", false, true).code, 1);
-    EXPECT_EQ(StatusReply("", "", false, true).text, "No response from the server.\n");
-    EXPECT_EQ(StatusReply("", "", false, false).code, 1);
-    EXPECT_THROW(StatusReply("<html>", "", false, false), Failure);
-    EXPECT_THROW(StatusReply(R"({"payload":[]})", "", false, false), Failure);
+    EXPECT_EQ(StatusReply(unpaid, "", kPlain, false).code, 0);
+    EXPECT_EQ(StatusReply(unpaid, "", kPlain, true).code, 1);
+    EXPECT_EQ(StatusReply("{}", "", kPlain, true).text, "\n\n");
+    EXPECT_EQ(StatusReply("{}", "", kPlain, true).code, 1);
+    EXPECT_EQ(
+        OnTheRoad("", [](const std::string& r) { return StatusReply(r, "", kPlain, true); })
+            .text,
+        "No response from the server.\n");
+    EXPECT_EQ(
+        OnTheRoad("", [](const std::string& r) { return StatusReply(r, "", kPlain, false); })
+            .code,
+        1);
+    EXPECT_THROW(StatusReply("<html>", "", kPlain, false), Failure);
+    EXPECT_THROW(StatusReply(R"({"payload":[]})", "", kPlain, false), Failure);
 }
 
 CliRun RunStatus(StandIn& daemon, const Args& tail) {

@@ -18,10 +18,11 @@ struct ArgumentsCase {
     Strings arguments;
 };
 
+// The whole URL stands in the address: the runner must not care where the path begins.
 ApiRequest Request(std::string method, std::string url, bool follow, Strings headers, std::optional<std::string> body) {
     ApiRequest r;
     r.method = std::move(method);
-    r.url = std::move(url);
+    r.address = std::move(url);
     r.followRedirects = follow;
     r.headers = std::move(headers);
     r.body = std::move(body);
@@ -47,7 +48,7 @@ TEST(ApiRequest, ArgumentsInTheirOrder) {
 }
 
 TEST(ApiRequest, CommandLineJoinsWithoutQuoting) {
-    ApiRequest r = JsonRequest("POST", "127.0.0.1:4999/api/v1/deal/status", ordered_json{{"address", "a b"}});
+    ApiRequest r = JsonRequest("POST", "127.0.0.1:4999", "/api/v1/deal/status", ordered_json{{"address", "a b"}});
     EXPECT_EQ(r.commandLine(),
               "curl -s -X POST 127.0.0.1:4999/api/v1/deal/status -H Content-Type: application/json -d "
               "{\"address\":\"a b\"}");
@@ -86,7 +87,9 @@ TEST(ExecCommand, NothingListeningGivesTheEmptyText) {
 
 TEST(ExecCommand, RefusesAnAddressThatCurlWouldTakeForAnOption) {
     try {
-        ExecCommand(Request("", "-o/tmp/velk-owned/api/v1/deal/status", false, {}, std::nullopt));
+        ApiRequest request = Request("", "-o/tmp/velk-owned", false, {}, std::nullopt);
+        request.path = "/api/v1/deal/status";
+        ExecCommand(request);
         FAIL() << "no error";
     } catch (const Failure& e) { EXPECT_STREQ(e.what(), "invalid daemon address: -o/tmp/velk-owned"); }
 }

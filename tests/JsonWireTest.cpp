@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Context.h"
 #include "JsonWire.h"
 #include "Output.h"
 #include "ShowDebug.h"
@@ -56,18 +57,16 @@ TEST(SuccessMessageLines, PrintsBothAsJsonValues) {
 }
 
 TEST(JsonRequest, CompactBodyWithUtf8KeptAndOneHeader) {
-    const ApiRequest r = JsonRequest("", "h:1/p", ordered_json{{"z", "ё \"q\""}, {"a", 1}});
+    const ApiRequest r = JsonRequest("", "h:1", "/p", ordered_json{{"z", "ё \"q\""}, {"a", 1}});
     EXPECT_EQ(*r.body, "{\"z\":\"ё \\\"q\\\"\",\"a\":1}");
     EXPECT_EQ(r.headers, std::vector<std::string>{"Content-Type: application/json"});
-    EXPECT_THROW(JsonRequest("", "h:1/p", ordered_json{{"a", "\xff"}}), nlohmann::json::type_error);
+    EXPECT_THROW(JsonRequest("", "h:1", "/p", ordered_json{{"a", "\xff"}}), Failure);
 }
 
 TEST(DebugBlock, ShowsTheRunAndBothTexts) {
     char prog[] = "./velk-cli", a1[] = "account", a2[] = "status", a3[] = "1Abc";
     char* argv[] = {prog, a1, a2, a3, nullptr};
-    global_argv = argv;
-    global_argc = 4;
-    EXPECT_EQ(DebugBlock("curl -s u", "reply\n", false, "<pre>x</pre>"),
+    EXPECT_EQ(DebugBlock(Invocation(4, argv), "curl -s u", "reply\n", false, "<pre>x</pre>"),
               "---------------DEBUG---------------\n"
               "command: ./velk-cli account status 1Abc\n"
               "success: 0\n"
@@ -77,9 +76,7 @@ TEST(DebugBlock, ShowsTheRunAndBothTexts) {
               "Payload: \n"
               "<pre>x</pre>\n"
               "---------------END DEBUG---------------\n");
-    EXPECT_NE(DebugBlock("", "", true, "").find("\nsuccess: 1\n"), std::string::npos);
-    global_argv = nullptr;
-    global_argc = 0;
+    EXPECT_NE(DebugBlock("", "", "", true, "").find("\nsuccess: 1\n"), std::string::npos);
 }
 
 }  // namespace

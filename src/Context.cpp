@@ -1,0 +1,15 @@
+#include "Context.h"
+
+std::string DaemonAddress(const InputParser& input) {
+    const std::string& value = input.getCmdOption("--address");
+    return value.empty() ? kDefaultAddress : value;
+}
+
+std::string Invocation(int argc, char** argv) {
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}

@@ -1,0 +1,73 @@
+#include "Utf8.h"
+
+namespace {
+
+// The bytes that may follow a lead byte: how many, and the range of the first
+// one (the later ones are always 0x80..0xBF).
+struct Lead {
+    bool starts;  // false for a byte that cannot begin a sequence
+    std::size_t follow;
+    unsigned char low, high;
+};
+
+Lead LeadOf(unsigned char b) {
+    if (b < 0x80) return {true, 0, 0, 0};
+    if (b >= 0xC2 && b <= 0xDF) return {true, 1, 0x80, 0xBF};
+    if (b == 0xE0) return {true, 2, 0xA0, 0xBF};
+    if (b == 0xED) return {true, 2, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF) return {true, 2, 0x80, 0xBF};
+    if (b == 0xF0) return {true, 3, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3) return {true, 3, 0x80, 0xBF};
+    if (b == 0xF4) return {true, 3, 0x80, 0x8F};
+    return {false, 0, 0, 0};
+}
+
+enum class Check { kValid, kBadByte, kCutOff };
+
+// Checks the sequence at pos; length is its length when valid, else where the
+// first bad byte stands.
+Check CheckSequence(const std::string& text, std::size_t pos, std::size_t& length) {
+    const Lead lead = LeadOf(static_cast<unsigned char>(text[pos]));
+    if (!lead.starts) {
+        length = 0;
+        return Check::kBadByte;
+    }
+    for (std::size_t k = 1; k <= lead.follow; ++k) {
+        if (pos + k >= text.size()) return Check::kCutOff;
+        const auto b = static_cast<unsigned char>(text[pos + k]);
+        const unsigned char low = k == 1 ? lead.low : 0x80, high = k == 1 ? lead.high : 0xBF;
+        if (b < low || b > high) {
+            length = k;
+            return Check::kBadByte;
+        }
+    }
+    length = lead.follow + 1;
+    return Check::kValid;
+}
+
+std::string Hex(unsigned char b) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[b >> 4] + digits[b & 15];
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos) {
+    std::size_t length = 0;
+    return CheckSequence(text, pos, length) == Check::kValid ? length : 0;
+}
+
+std::string Utf8Fault(const std::string& text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t length = 0;
+        switch (CheckSequence(text, pos, length)) {
+            case Check::kValid: pos += length; break;
+            case Check::kBadByte:
+                return "invalid UTF-8 byte at index " + std::to_string(pos + length) + ": " +
+                       Hex(static_cast<unsigned char>(text[pos + length]));
+            case Check::kCutOff:
+                return "incomplete UTF-8 string; last byte: " + Hex(static_cast<unsigned char>(text.back()));
+        }
+    }
+    return {};
+}
