@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <nlohmann/json.hpp>
 
-#include "DealPaths.h"
+#include "DealTestSupport.h"
 #include "Deals.h"
-#include "RunCli.h"
-#include "StandIn.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
 
 // Members out of name order, one the commands never name, a number written
 // 1.50, and a second " UTC" in "until".
@@ -82,22 +77,13 @@ const char* const kUnreadable[] = {
     R"({"feedback":3})",
 };
 
-void ExpectInvalidResponse(const std::function<void()>& build) {
-    try {
-        build();
-        ADD_FAILURE() << "accepted";
-    } catch (const Failure& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Invalid response from the server", 0), 0u) << e.what();
-    }
-}
-
 TEST(CompleteAndCancel, UnreadableRecordIsAnInvalidResponse) {
     for (const char* record : kUnreadable) {
         SCOPED_TRACE(record);
-        ExpectInvalidResponse([&] { CompleteRequest("h", json::parse(record), 0); });
-        ExpectInvalidResponse([&] { CancelRequest("h", json::parse(record), "", ""); });
+        ExpectInvalidReply([](const std::string& r) { CompleteRequest("h", json::parse(r), 0); }, record);
+        ExpectInvalidReply([](const std::string& r) { CancelRequest("h", json::parse(r), "", ""); }, record);
     }
-    ExpectInvalidResponse([] { CancelRequest("h", json::parse(R"({"seller":true})"), "", ""); });
+    ExpectInvalidReply([](const std::string& r) { CancelRequest("h", json::parse(r), "", ""); }, R"({"seller":true})");
 }
 
 TEST(CancelRequest, ReasonAndSignatureSetRedirectsFollowed) {
@@ -175,18 +161,8 @@ struct Stand {
         if (actionAnswers)
             for (const char* path : {kComplete, kCancel, kFeedback}) daemon.script(path, StandIn::Reply{kDone});
     }
-    CliRun run(const Args& tail) {
-        Args args{"deal"};
-        args.insert(args.end(), tail.begin(), tail.end());
-        CliRun result = RunCli(AtDaemon(daemon.address(), args));
-        EXPECT_EQ(result.err, "");
-        return result;
-    }
-    std::vector<std::string> paths() const {
-        std::vector<std::string> seen;
-        for (const auto& request : daemon.requests()) seen.push_back(request.path);
-        return seen;
-    }
+    CliRun run(const Args& tail) { return RunDeal(daemon, tail); }
+    std::vector<std::string> paths() const { return PathsSeen(daemon); }
 };
 
 struct RunCase {

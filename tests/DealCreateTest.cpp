@@ -2,14 +2,10 @@
 
 #include <ctime>
 
-#include "DealPaths.h"
+#include "DealTestSupport.h"
 #include "Deals.h"
-#include "RunCli.h"
-#include "StandIn.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
 
 constexpr std::time_t kNow = 1700000000;  // 2023-11-14 22:13:20 UTC
 
@@ -100,13 +96,7 @@ TEST(CreateReply, PrintsFlagMessageAndRawPayload) {
     EXPECT_THROW(CreateReply(R"({"payload":7})", "", false), Failure);
 }
 
-CliRun RunCreate(StandIn& daemon, const Args& options) {
-    Args args{"deal", "create"};
-    args.insert(args.end(), options.begin(), options.end());
-    CliRun run = RunCli(AtDaemon(daemon.address(), args));
-    EXPECT_EQ(run.err, "");
-    return run;
-}
+CliRun RunCreate(StandIn& daemon, const Args& options) { return RunDeal(daemon, {"create"}, options); }
 
 struct BodyCase {
     Args options;

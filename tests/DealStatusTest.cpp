@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DealPaths.h"
+#include "DealTestSupport.h"
 #include "Deals.h"
-#include "RunCli.h"
-#include "StandIn.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
 
 struct PaidCase {
     std::string decoded;
@@ -52,13 +48,7 @@ TEST(StatusReply, PrintsPayloadAndTellsPaidByExitCode) {
     EXPECT_THROW(StatusReply(R"({"payload":[]})", "", false, false), Failure);
 }
 
-CliRun RunStatus(StandIn& daemon, const Args& tail) {
-    Args args{"deal", "status"};
-    args.insert(args.end(), tail.begin(), tail.end());
-    CliRun run = RunCli(AtDaemon(daemon.address(), args));
-    EXPECT_EQ(run.err, "");
-    return run;
-}
+CliRun RunStatus(StandIn& daemon, const Args& tail) { return RunDeal(daemon, {"status"}, tail); }
 
 struct RunCase {
     Args tail;
