@@ -70,9 +70,9 @@ const Route kRoutes[] = {
 
 TEST(AccountStatusRouting, ChoosesOneActionFilterAndAddress) {
     StandIn daemon;
-    daemon.script("/api/v1/account/status", Body(kStatus));
-    daemon.script("/api/v1/user/profile", Body(kProfile));
-    daemon.script("/api/v1/deal/feedback/list", Body(kList));
+    daemon.script(kStatusPath, Body(kStatus));
+    daemon.script(kProfilePath, Body(kProfile));
+    daemon.script(kListPath, Body(kList));
     std::size_t sent = 0;
     for (const auto& route : kRoutes) {
         const auto [request, out] = Expected(route);
@@ -104,11 +104,11 @@ TEST(AccountStatusRouting, HelpComesBeforeTheActions) {
 // The text after -m is a message, not the word that picks a command.
 TEST(AccountStatusRouting, MessageTextIsNoRoutingWord) {
     StandIn daemon;
-    daemon.script("/api/v1/client/update", Body(Envelope(true, "ok", "")));
+    daemon.script(kUpdatePath, Body(Envelope(true, "ok", "")));
     const CliRun run =
         RunAt(daemon.address(), {"account", "update", "-m", "status", "-d", "D", "-s", "S", "-b", "BM", "1Abc"});
     ASSERT_EQ(daemon.requests().size(), 1u);
-    EXPECT_EQ(daemon.requests()[0].path, "/api/v1/client/update");
+    EXPECT_EQ(daemon.requests()[0].path, kUpdatePath);
     EXPECT_EQ(run.code, 0);
 }
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr char kStatusPath[] = "/api/v1/account/status";
-constexpr char kProfilePath[] = "/api/v1/user/profile";
-constexpr char kListPath[] = "/api/v1/deal/feedback/list";
-constexpr char kNoReply[] = "No response from the server.\n";
-
 const std::string kProfile = ReadFixture("account/profile-two-bitmessages-multiline-pgp.json");
 const std::string kInfoText =
     "bitcoin: 1Abc\nbtckey: 02f1ab\nbitmessage: BM-first\n"
@@ -219,8 +214,8 @@ TEST(AccountStatusRun, DebugBlockFollowsTheOutput) {
     const std::string a = daemon.address();
     for (const auto& c : cases) {
         const CliRun run = RunAt(a, c.args);
-        EXPECT_EQ(run.out,
-                  c.text + "\n" + DebugText(At(a, c.args), c.success, "curl -s " + a + c.url, c.reply, c.payload));
+        EXPECT_EQ(run.out, c.text + "\n" +
+                               DebugText(AtDaemon(a, c.args), c.success, "curl -s " + a + c.url, c.reply, c.payload));
         EXPECT_EQ(run.code, c.code);
     }
 }

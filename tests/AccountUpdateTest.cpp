@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char kUpdatePath[] = "/api/v1/client/update";
-constexpr char kNoReply[] = "No response from the server.\n";
 const std::string kRu = "ru_RU.UTF-8";
 
 TEST(SplitUrls, CutsAtEveryCommaButATrailingOne) {
@@ -145,7 +143,8 @@ TEST(AccountUpdateRun, DebugBlockShowsThePrintedLines) {
                             R"(/api/v1/client/update -H Content-Type: application/json -d )"
                             R"({"address":"1Abc","date":"D","bitmessage":["BM"],"sign":"S"})";
     const CliRun run = RunAt(daemon.address(), args);
-    EXPECT_EQ(run.out, lines + "\n" + DebugText(At(daemon.address(), args), true, url, lines, "dated 2020-01-01"));
+    EXPECT_EQ(run.out,
+              lines + "\n" + DebugText(AtDaemon(daemon.address(), args), true, url, lines, "dated 2020-01-01"));
     EXPECT_EQ(run.code, 0);
 }
 

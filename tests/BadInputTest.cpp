@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "RunCli.h"
+#include "DaemonPaths.h"
+#include "RunAt.h"
 #include "StandIn.h"
 
 namespace {
@@ -41,25 +42,25 @@ const std::string kDealRecord =
     R"({"deal":{"date":"2020-01-01 12:00:00 UTC","payment":{"until":"2020-01-02 00:00:00 UTC"}}})";
 
 const Slot kSlots[] = {
-    {{"account", "update", "-d", "@", "-s", "S", "-u", "u", "1A"}, "/api/v1/client/update", "/date"},
-    {{"account", "update", "-d", "D", "-s", "@", "-u", "u", "1A"}, "/api/v1/client/update", "/sign"},
-    {{"account", "update", "-d", "D", "-s", "S", "-u", "@", "1A"}, "/api/v1/client/update", "/url/0"},
-    {{"account", "update", "-d", "D", "-s", "S", "-b", "@", "1A"}, "/api/v1/client/update", "/bitmessage/0"},
-    {{"account", "update", "-d", "D", "-s", "S", "-p", "@", "1A"}, "/api/v1/client/update", "/pgp"},
-    {{"account", "update", "-d", "D", "-s", "S", "-p", "P", "@"}, "/api/v1/client/update", "/address"},
-    {{"account", "status", "--info", "@"}, "/api/v1/user/profile", "/code"},
-    {{"account", "status", "--feedbacks", "@"}, "/api/v1/deal/feedback/list", "/search/0/value"},
-    {{"deal", "create", "-a", "@"}, "/api/v1/deal/create", "/at"},
-    {{"deal", "create", "-s", "@"}, "/api/v1/deal/create", "/seller/address"},
-    {{"deal", "create", "-c", "@"}, "/api/v1/deal/create", "/customer/address"},
-    {{"deal", "create", "-t", "@"}, "/api/v1/deal/create", "/type"},
-    {{"deal", "create", "-g", "@"}, "/api/v1/deal/create", "/payment/sum"},
-    {{"deal", "status", "@"}, "/api/v1/deal/status", "/address"},
-    {{"deal", "complete", "@"}, "/api/v1/deal/status", "/address"},
-    {{"deal", "cancel", "-m", "@", "-s", "S", "X"}, "/api/v1/deal/cancel", "/feedback/comments"},
-    {{"deal", "cancel", "-m", "M", "-s", "@", "X"}, "/api/v1/deal/cancel", "/seller/signature"},
-    {{"deal", "negative", "-m", "@", "-s", "S", "X"}, "/api/v1/deal/feedback", "/feedback/comments"},
-    {{"deal", "negative", "-m", "M", "-s", "@", "X"}, "/api/v1/deal/feedback", "/customer/signature"},
+    {{"account", "update", "-d", "@", "-s", "S", "-u", "u", "1A"}, kUpdatePath, "/date"},
+    {{"account", "update", "-d", "D", "-s", "@", "-u", "u", "1A"}, kUpdatePath, "/sign"},
+    {{"account", "update", "-d", "D", "-s", "S", "-u", "@", "1A"}, kUpdatePath, "/url/0"},
+    {{"account", "update", "-d", "D", "-s", "S", "-b", "@", "1A"}, kUpdatePath, "/bitmessage/0"},
+    {{"account", "update", "-d", "D", "-s", "S", "-p", "@", "1A"}, kUpdatePath, "/pgp"},
+    {{"account", "update", "-d", "D", "-s", "S", "-p", "P", "@"}, kUpdatePath, "/address"},
+    {{"account", "status", "--info", "@"}, kProfilePath, "/code"},
+    {{"account", "status", "--feedbacks", "@"}, kListPath, "/search/0/value"},
+    {{"deal", "create", "-a", "@"}, kCreate, "/at"},
+    {{"deal", "create", "-s", "@"}, kCreate, "/seller/address"},
+    {{"deal", "create", "-c", "@"}, kCreate, "/customer/address"},
+    {{"deal", "create", "-t", "@"}, kCreate, "/type"},
+    {{"deal", "create", "-g", "@"}, kCreate, "/payment/sum"},
+    {{"deal", "status", "@"}, kLookup, "/address"},
+    {{"deal", "complete", "@"}, kLookup, "/address"},
+    {{"deal", "cancel", "-m", "@", "-s", "S", "X"}, kCancel, "/feedback/comments"},
+    {{"deal", "cancel", "-m", "M", "-s", "@", "X"}, kCancel, "/seller/signature"},
+    {{"deal", "negative", "-m", "@", "-s", "S", "X"}, kFeedback, "/feedback/comments"},
+    {{"deal", "negative", "-m", "M", "-s", "@", "X"}, kFeedback, "/customer/signature"},
 };
 
 std::vector<std::string> With(std::vector<std::string> args, const std::string& text) {
@@ -71,12 +72,11 @@ std::vector<std::string> With(std::vector<std::string> args, const std::string& 
 // A daemon that answers every path the commands use.
 void ScriptAll(StandIn& daemon) {
     const std::string answer = Envelope(true, "ok", "<pre>ok</pre>");
-    for (const char* path : {"/api/v1/client/update", "/api/v1/deal/create", "/api/v1/deal/cancel",
-                             "/api/v1/deal/feedback", "/api/v1/deal/complete", "/api/v1/account/status"})
+    for (const char* path : {kUpdatePath, kCreate, kCancel, kFeedback, kComplete, kStatusPath})
         daemon.script(path, StandIn::Reply{answer});
-    daemon.script("/api/v1/user/profile", StandIn::Reply{"{}"});
-    daemon.script("/api/v1/deal/feedback/list", StandIn::Reply{"[]"});
-    daemon.script("/api/v1/deal/status", StandIn::Reply{kDealRecord});
+    daemon.script(kProfilePath, StandIn::Reply{"{}"});
+    daemon.script(kListPath, StandIn::Reply{"[]"});
+    daemon.script(kLookup, StandIn::Reply{kDealRecord});
 }
 
 TEST(BadInput, OptionTextsReachTheBodyAsThemselvesOrNothingIsSent) {
@@ -85,9 +85,7 @@ TEST(BadInput, OptionTextsReachTheBodyAsThemselvesOrNothingIsSent) {
             SCOPED_TRACE(slot.args[1] + " " + slot.member + ": " + text.name);
             StandIn daemon;
             ScriptAll(daemon);
-            const CliRun run = RunCli(AtDaemon(daemon.address(), With(slot.args, text.value)));
-            EXPECT_EQ(run.err, "");
-            EXPECT_EQ(run.signal, 0);
+            const CliRun run = RunAt(daemon.address(), With(slot.args, text.value));
             if (!text.sendable) {
                 EXPECT_EQ(run.out.rfind("invalid text to send: ", 0), 0u) << run.out;
                 EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
@@ -122,7 +120,7 @@ TEST(BadInput, TheAccountStatusAddressArrivesPercentEncoded) {
         EXPECT_EQ(run.out, "ok\n") << c.address;
         const auto requests = daemon.requests();
         ASSERT_EQ(requests.size(), 1u) << c.address;
-        EXPECT_EQ(requests[0].path, "/api/v1/account/status");
+        EXPECT_EQ(requests[0].path, kStatusPath);
         EXPECT_EQ(requests[0].query, c.query);
     }
 }
@@ -154,9 +152,7 @@ const std::vector<std::vector<std::string>> kCommandsWithAddress = {
 TEST_F(InEmptyDirectory, AnAddressThatLooksLikeAnOptionIsRefused) {
     for (const std::string address : {"-owritten", "--output=written", "-"}) {
         for (const auto& command : kCommandsWithAddress) {
-            std::vector<std::string> args{"--address", address};
-            args.insert(args.end(), command.begin(), command.end());
-            const CliRun run = RunCli(args);
+            const CliRun run = RunCli(AtDaemon(address, command));
             EXPECT_EQ(run.out, "invalid daemon address: " + address + "\n") << command[1];
             EXPECT_EQ(run.code, 1);
             EXPECT_EQ(run.err, "");
@@ -173,11 +169,7 @@ TEST_F(InEmptyDirectory, OtherAddressesReachCurlAsOneArgument) {
                                        base + "\n-o written", base + "/a;touch written"}) {
         for (const auto& command : kCommandsWithAddress) {
             const std::size_t before = daemon.requests().size();
-            std::vector<std::string> args{"--address", address};
-            args.insert(args.end(), command.begin(), command.end());
-            const CliRun run = RunCli(args);
-            EXPECT_EQ(run.err, "");
-            EXPECT_EQ(run.signal, 0);
+            const CliRun run = RunAt(address, command);
             EXPECT_TRUE(run.code == 0 || run.code == 1) << run.out;
             // One request at most: the lookup of negative feedback goes to the same address.
             const std::size_t most = command[1] == "negative" ? 2 : 1;

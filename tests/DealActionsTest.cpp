@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "Contexts.h"
-
 #include <functional>
 #include <nlohmann/json.hpp>
-
-#include "DealPaths.h"
+#include "Contexts.h"
+#include "DealTestSupport.h"
 #include "DealValues.h"
 #include "Deals.h"
-#include "RunCli.h"
-#include "StandIn.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
 
 // Members out of name order, one the commands never name, a number written
 // 1.50, and a second " UTC" in "until".
@@ -85,22 +79,13 @@ const char* const kUnreadable[] = {
     R"({"feedback":3})",
 };
 
-void ExpectInvalidResponse(const std::function<void()>& build) {
-    try {
-        build();
-        ADD_FAILURE() << "accepted";
-    } catch (const Failure& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Invalid response from the server", 0), 0u) << e.what();
-    }
-}
-
 TEST(CompleteAndCancel, UnreadableRecordIsAnInvalidResponse) {
     for (const char* record : kUnreadable) {
         SCOPED_TRACE(record);
-        ExpectInvalidResponse([&] { CompleteRequest("h", json::parse(record), 0); });
-        ExpectInvalidResponse([&] { CancelRequest("h", json::parse(record), "", ""); });
+        ExpectInvalidReply([](const std::string& r) { CompleteRequest("h", json::parse(r), 0); }, record);
+        ExpectInvalidReply([](const std::string& r) { CancelRequest("h", json::parse(r), "", ""); }, record);
     }
-    ExpectInvalidResponse([] { CancelRequest("h", json::parse(R"({"seller":true})"), "", ""); });
+    ExpectInvalidReply([](const std::string& r) { CancelRequest("h", json::parse(r), "", ""); }, R"({"seller":true})");
 }
 
 TEST(CancelRequest, ReasonAndSignatureSetRedirectsFollowed) {
@@ -161,8 +146,7 @@ TEST(ActionReply, FlagAndMessageAsJson) {
     EXPECT_EQ(ActionReply(reply, "", kPlain).text, "success: false\nmessage: \"no \\\"way\\\"\"\n\n");
     EXPECT_EQ(ActionReply("{}", "", kPlain).text, "success: null\nmessage: null\n\n");
     EXPECT_EQ(ActionReply("{}", "", kPlain).code, 0);
-    EXPECT_EQ(
-        OnTheRoad("", [](const std::string& r) { return ActionReply(r, "", kPlain); }).code, 1);
+    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return ActionReply(r, "", kPlain); }).code, 1);
     EXPECT_THROW(ActionReply("[", "", kPlain), Failure);
 }
 
@@ -179,18 +163,8 @@ struct Stand {
         if (actionAnswers)
             for (const char* path : {kComplete, kCancel, kFeedback}) daemon.script(path, StandIn::Reply{kDone});
     }
-    CliRun run(const Args& tail) {
-        Args args{"deal"};
-        args.insert(args.end(), tail.begin(), tail.end());
-        CliRun result = RunCli(AtDaemon(daemon.address(), args));
-        EXPECT_EQ(result.err, "");
-        return result;
-    }
-    std::vector<std::string> paths() const {
-        std::vector<std::string> seen;
-        for (const auto& request : daemon.requests()) seen.push_back(request.path);
-        return seen;
-    }
+    CliRun run(const Args& tail) { return RunDeal(daemon, tail); }
+    std::vector<std::string> paths() const { return PathsSeen(daemon); }
 };
 
 struct RunCase {

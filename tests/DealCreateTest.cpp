@@ -4,15 +4,11 @@
 
 #include <ctime>
 
-#include "DealPaths.h"
+#include "DealTestSupport.h"
 #include "DealValues.h"
 #include "Deals.h"
-#include "RunCli.h"
-#include "StandIn.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
 
 constexpr std::time_t kNow = 1700000000;  // 2023-11-14 22:13:20 UTC
 
@@ -98,24 +94,13 @@ TEST(CreateReply, PrintsFlagMessageAndRawPayload) {
         EXPECT_EQ(out.text, c.printed);
         EXPECT_EQ(out.code, 0);
     }
-    EXPECT_EQ(
-        OnTheRoad("", [](const std::string& r) { return CreateReply(r, "", Debugging()); })
-            .text,
-        "No response from the server.\n");
-    EXPECT_EQ(
-        OnTheRoad("", [](const std::string& r) { return CreateReply(r, "", Debugging()); })
-            .code,
-        1);
+    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return CreateReply(r, "", Debugging()); }).text,
+              "No response from the server.\n");
+    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return CreateReply(r, "", Debugging()); }).code, 1);
     EXPECT_THROW(CreateReply(R"({"payload":7})", "", kPlain), Failure);
 }
 
-CliRun RunCreate(StandIn& daemon, const Args& options) {
-    Args args{"deal", "create"};
-    args.insert(args.end(), options.begin(), options.end());
-    CliRun run = RunCli(AtDaemon(daemon.address(), args));
-    EXPECT_EQ(run.err, "");
-    return run;
-}
+CliRun RunCreate(StandIn& daemon, const Args& options) { return RunDeal(daemon, {"create"}, options); }
 
 struct BodyCase {
     Args options;

@@ -2,14 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DealPaths.h"
+#include "DealTestSupport.h"
 #include "Fixtures.h"
-#include "RunCli.h"
-#include "StandIn.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
 
 std::string HelpFixture(const std::string& name) { return ReadFixture("help/" + name); }
 
@@ -21,12 +17,7 @@ struct DealDaemon {
         for (const char* path : {kCreate, kComplete, kCancel, kFeedback})
             daemon.script(path, StandIn::Reply{Envelope(true, "ok", "")});
     }
-    CliRun run(Args args, const EnvChanges& env = {}) {
-        args.insert(args.begin(), {"--address", daemon.address()});
-        CliRun result = RunCli(args, env);
-        EXPECT_EQ(result.err, "");
-        return result;
-    }
+    CliRun run(const Args& args, const EnvChanges& env = {}) { return RunAt(daemon.address(), args, env); }
 };
 
 struct HelpCase {
@@ -89,9 +80,7 @@ TEST(DealRouting, PrecedenceByPresenceInTableOrder) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         DealDaemon stand;
         const CliRun run = stand.run(c.args);
-        std::vector<std::string> paths;
-        for (const auto& request : stand.daemon.requests()) paths.push_back(request.path);
-        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(PathsSeen(stand.daemon), c.paths);
         EXPECT_EQ(run.code, c.code);
         if (c.paths.empty()) { EXPECT_EQ(run.out, ""); }
     }

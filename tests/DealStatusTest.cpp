@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Contexts.h"
-
-#include "DealPaths.h"
+#include "DealTestSupport.h"
 #include "Deals.h"
-#include "RunCli.h"
-#include "StandIn.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
 
 struct PaidCase {
     std::string decoded;
@@ -48,25 +43,14 @@ TEST(StatusReply, PrintsPayloadAndTellsPaidByExitCode) {
     EXPECT_EQ(StatusReply(unpaid, "", kPlain, true).code, 1);
     EXPECT_EQ(StatusReply("{}", "", kPlain, true).text, "\n\n");
     EXPECT_EQ(StatusReply("{}", "", kPlain, true).code, 1);
-    EXPECT_EQ(
-        OnTheRoad("", [](const std::string& r) { return StatusReply(r, "", kPlain, true); })
-            .text,
-        "No response from the server.\n");
-    EXPECT_EQ(
-        OnTheRoad("", [](const std::string& r) { return StatusReply(r, "", kPlain, false); })
-            .code,
-        1);
+    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return StatusReply(r, "", kPlain, true); }).text,
+              "No response from the server.\n");
+    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return StatusReply(r, "", kPlain, false); }).code, 1);
     EXPECT_THROW(StatusReply("<html>", "", kPlain, false), Failure);
     EXPECT_THROW(StatusReply(R"({"payload":[]})", "", kPlain, false), Failure);
 }
 
-CliRun RunStatus(StandIn& daemon, const Args& tail) {
-    Args args{"deal", "status"};
-    args.insert(args.end(), tail.begin(), tail.end());
-    CliRun run = RunCli(AtDaemon(daemon.address(), args));
-    EXPECT_EQ(run.err, "");
-    return run;
-}
+CliRun RunStatus(StandIn& daemon, const Args& tail) { return RunDeal(daemon, {"status"}, tail); }
 
 struct RunCase {
     Args tail;

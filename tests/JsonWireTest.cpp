@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Context.h"
+#include "InvalidReply.h"
 #include "JsonWire.h"
 #include "Output.h"
 #include "ShowDebug.h"
@@ -11,14 +12,8 @@ std::string Nested(int depth) { return std::string(depth, '[') + std::string(dep
 
 TEST(ParseReply, RefusesWhatIsNotJsonOrTooDeep) {
     for (const std::string& text : {std::string("not json"), std::string(" \n"), std::string("{\"a\":"),
-                                    Nested(kMaxReplyDepth + 1), "{\"a\":" + Nested(200000) + "}"}) {
-        try {
-            ParseReply(text);
-            ADD_FAILURE() << text.substr(0, 20);
-        } catch (const Failure& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Invalid response from the server", 0), 0u);
-        }
-    }
+                                    Nested(kMaxReplyDepth + 1), "{\"a\":" + Nested(200000) + "}"})
+        ExpectInvalidReply([](const std::string& reply) { ParseReply(reply); }, text);
 }
 
 TEST(ParseReply, BracketsInsideStringsDoNotCount) {

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "DaemonPaths.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
 namespace {
 
-constexpr char kAccountStatus[] = "/api/v1/account/status";
-constexpr char kDealCreate[] = "/api/v1/deal/create";
-constexpr char kDealLookup[] = "/api/v1/deal/status";
 constexpr char kNone[] = "";
 
 struct RouteCase {
@@ -19,13 +17,13 @@ struct RouteCase {
 
 // Which command runs when several group words are present.
 const RouteCase kRoutes[] = {
-    {{"status", "account", "X"}, kAccountStatus, "", 0},
-    {{"deal", "create", "-a", "account", "status"}, kAccountStatus, "", 0},
-    {{"account", "update", "-d", "status"}, kAccountStatus, "", 0},
+    {{"status", "account", "X"}, kStatusPath, "", 0},
+    {{"deal", "create", "-a", "account", "status"}, kStatusPath, "", 0},
+    {{"account", "update", "-d", "status"}, kStatusPath, "", 0},
     {{"account", "update", "deal", "create"}, kNone, "option -d | --date required\n", 1},
-    {{"deal", "create", "-m", "account", "-a", "status"}, kDealCreate, "success: ", 0},
-    {{"deal", "status", "-m", "account", "--message", "update", "X"}, kDealLookup, "<pre></pre>\n\n", 0},
-    {{"account", "-m", "status", "deal", "create"}, kDealCreate, "success: ", 0},
+    {{"deal", "create", "-m", "account", "-a", "status"}, kCreate, "success: ", 0},
+    {{"deal", "status", "-m", "account", "--message", "update", "X"}, kLookup, "<pre></pre>\n\n", 0},
+    {{"account", "-m", "status", "deal", "create"}, kCreate, "success: ", 0},
     {{"account", "-m", "status"}, kNone, "\nUsage: velk-cli [global]", 0},
     {{"deal"}, kNone, "", 1},
 };
@@ -33,7 +31,7 @@ const RouteCase kRoutes[] = {
 TEST(Routing, PrecedenceByPresence) {
     for (const auto& c : kRoutes) {
         StandIn daemon;
-        for (const char* path : {kAccountStatus, kDealCreate, kDealLookup})
+        for (const char* path : {kStatusPath, kCreate, kLookup})
             daemon.script(path, StandIn::Reply{Envelope(true, "m", "<pre></pre>")});
         const CliRun run = RunCli(AtDaemon(daemon.address(), c.args));
         const auto seen = daemon.requests();
@@ -47,7 +45,7 @@ TEST(Routing, PrecedenceByPresence) {
 
 TEST(Routing, AddressOptionRules) {
     StandIn daemon;
-    daemon.script(kAccountStatus, StandIn::Reply{Envelope(true, "", "<pre>up</pre>")});
+    daemon.script(kStatusPath, StandIn::Reply{Envelope(true, "", "<pre>up</pre>")});
     // An empty --address value keeps the default, where nothing listens here.
     const CliRun empty = RunCli({"account", "status", "--address", "", "X"});
     EXPECT_EQ(empty.out, "No response from the server.\n");

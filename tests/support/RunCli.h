@@ -12,6 +12,9 @@ struct CliRun {
     int signal = 0;   // the signal that ended it, if any
 };
 
+// A run's arguments, as typed after the program name.
+using Args = std::vector<std::string>;
+
 // Environment changes for one run: a value sets, nullopt unsets. LANG is
 // unset unless given, so runs do not depend on the caller's locale.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "DaemonPaths.h"
 #include "Fixtures.h"
-#include "Output.h"
-#include "RunCli.h"
+#include "InvalidReply.h"
+#include "RunAt.h"
 #include "StandIn.h"
 
-using Args = std::vector<std::string>;
+constexpr char kNoReply[] = "No response from the server.\n";
 
 inline StandIn::Reply Body(const std::string& body) { return StandIn::Reply{body, 200, ""}; }
 
@@ -25,20 +26,6 @@ inline std::vector<std::string> SeenAll(const StandIn& daemon) {
     std::vector<std::string> lines;
     for (const auto& r : daemon.requests()) lines.push_back(Seen(r));
     return lines;
-}
-
-// The arguments, with the daemon address put in front of them.
-inline Args At(const std::string& address, Args args) {
-    args.insert(args.begin(), {"--address", address});
-    return args;
-}
-
-// A run against the daemon address; the client never writes to stderr.
-inline CliRun RunAt(const std::string& address, const Args& args, const EnvChanges& env = {}) {
-    CliRun run = RunCli(At(address, args), env);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.signal, 0);
-    return run;
 }
 
 // A daemon address where nothing listens: a stand-in's, once it has stopped.
@@ -60,24 +47,6 @@ inline std::string DebugText(const Args& args, bool success, const std::string& 
     return "---------------DEBUG---------------\ncommand: " + Invocation(args) + "\nsuccess: " + (success ? "1" : "0") +
            "\nurl: " + url + "\nResult: \n" + result + "\nPayload: \n" + payload +
            "\n---------------END DEBUG---------------\n";
-}
-
-// A reply the command cannot read: one line, "Invalid response ...", exit 1.
-inline void ExpectInvalidRun(const CliRun& run) {
-    EXPECT_EQ(run.out.rfind("Invalid response from the server", 0), 0u) << run.out;
-    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
-    EXPECT_EQ(run.code, 1);
-}
-
-// The same refusal from a pure reply half, before main words it.
-template <typename F>
-void ExpectInvalidReply(F replyHalf, const std::string& reply) {
-    try {
-        replyHalf(reply);
-        ADD_FAILURE() << "read as valid: " << reply;
-    } catch (const Failure& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Invalid response from the server", 0), 0u) << reply;
-    }
 }
 
 // A text that cannot go into a JSON body: one line naming it, exit 1, and
