@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         FUZZ_REQUIRE(!expected.empty());
     } catch (const Failure& e) {
         // An argument never holds a NUL byte; a message ends at the first one.
-        FUZZ_REQUIRE(e.what() == "invalid time value: " + value.substr(0, value.find('\0')));
+        FUZZ_REQUIRE(e.what() == "invalid time value: " + value.substr(0, value.find('\0')) +
+                     " (use YYYY-MM-DD, \"YYYY-MM-DD HH:MM:SS\" or an offset such as 30M, 12H, 7D)");
         FUZZ_REQUIRE(expected.empty());
     }
     return 0;

@@ -6,6 +6,10 @@
 // The daemon every request goes to unless --address names another.
 constexpr char kDefaultAddress[] = "127.0.0.1:4999";
 
+// How long one request may take, in seconds, unless --timeout says otherwise
+// (curl's own default for connecting).
+constexpr int kDefaultTimeout = 300;
+
 // What every command knows of the run; main settles it once.
 struct Context {
     std::string address = kDefaultAddress;
@@ -14,6 +18,7 @@ struct Context {
     // The program and its arguments as the process received them, single-spaced:
     // the "command: " line of the debug block.
     std::string invocation;
+    int timeout = kDefaultTimeout;  // seconds for each request; 0: no limit
 };
 
 // The daemon address of a command line: a non-empty --address value, else the default.

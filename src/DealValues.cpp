@@ -8,6 +8,7 @@
 namespace {
 
 constexpr char kUtc[] = " UTC";
+constexpr char kTimeForms[] = " (use YYYY-MM-DD, \"YYYY-MM-DD HH:MM:SS\" or an offset such as 30M, 12H, 7D)";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -81,13 +82,14 @@ std::string GetDateAt(const std::string& date, std::time_t now) {
     if (MatchesShape(upper, "9999-99-99")) return upper + " 00:00:00 UTC";
     if (MatchesShape(upper, "9999-99-99 99:99:99")) return upper + kUtc;
     std::int64_t seconds = 0;
-    if (!RelativeSeconds(upper, seconds)) throw Failure("invalid time value: " + date);
+    if (!RelativeSeconds(upper, seconds)) throw Failure("invalid time value: " + date + kTimeForms);
     return FormatUtc(now + static_cast<std::time_t>(seconds));
 }
 
 int ParseRefund(const std::string& value) {
     std::int64_t refund = 0;
     std::size_t end = 0;
-    if (!LeadingInt(value, true, refund, end)) throw Failure("invalid refund value: " + value);
+    // A refund below 0 would complete the deal positively, the whole sum to the seller.
+    if (!LeadingInt(value, true, refund, end) || refund < 0) throw Failure("invalid refund value: " + value);
     return static_cast<int>(refund);
 }

@@ -121,16 +121,39 @@ Outcome StatusReply(const std::string& reply, const std::string& commandLine, co
 
 // ---- complete, cancel, negative feedback
 
+namespace {
+
+// The "deal" member moved out of a lookup reply, not copied: the record can
+// be most of it. Null when absent.
+json TakeDeal(json& reply) {
+    if (reply.is_object() && reply.contains("deal")) return std::move(reply["deal"]);
+    static_cast<void>(Member(reply, "deal"));
+    return nullptr;
+}
+
+}  // namespace
+
 json DealRecord(const std::string& lookupReply, bool allowAbsent) {
     json reply = ParseReply(lookupReply);
-    // Moved out of the reply, not copied: the record can be most of it.
-    json deal;
-    if (reply.is_object() && reply.contains("deal"))
-        deal = std::move(reply["deal"]);
-    else
-        static_cast<void>(Member(reply, "deal"));
+    json deal = TakeDeal(reply);
     if (deal.is_object() || (allowAbsent && deal.is_null())) return deal;
     throw InvalidResponse("no deal record");
+}
+
+std::optional<json> FoundDeal(const std::string& lookupReply) {
+    json reply = ParseReply(lookupReply);
+    json deal = TakeDeal(reply);
+    if (deal.is_object()) return deal;
+    if (deal.is_null() && reply.is_object()) return std::nullopt;
+    throw InvalidResponse("no deal record");
+}
+
+Outcome NoDealFound(const std::string& deal, const std::string& commandLine, const std::string& reply,
+                    const Context& context) {
+    Outcome out{context.isDebug ? StatusDebugLines(commandLine, reply) : "", 1};
+    out.text +=
+        "no deal found for \"" + deal + "\" (a deal is named by its code or payment address as the last argument)\n";
+    return out;
 }
 
 ApiRequest CompleteRequest(const std::string& address, json deal, int refund) {
@@ -233,9 +256,11 @@ Outcome Deals::Status() {
 }
 
 // The same road twice: the lookup, then the action built from its reply.
-Outcome Deals::LookupThen(const std::function<ApiRequest(const std::string& lookupReply)>& action) {
-    return Send(context, CommonStatus(), [&](const std::string& lookup, const std::string&) {
-        return Send(context, action(lookup), [&](const std::string& reply, const std::string& line) {
+Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bool allowAbsent) {
+    return Send(context, CommonStatus(), [&](const std::string& lookup, const std::string& lookupLine) {
+        std::optional<json> deal = allowAbsent ? std::optional<json>(DealRecord(lookup, true)) : FoundDeal(lookup);
+        if (!deal) return NoDealFound(parser.getLast(), lookupLine, lookup, context);
+        return Send(context, action(std::move(*deal)), [&](const std::string& reply, const std::string& line) {
             return ActionReply(reply, line, context);
         });
     });
@@ -251,20 +276,16 @@ int Deals::RefundOption() const {
 
 Outcome Deals::Complete() {
     const int refund = RefundOption();
-    return LookupThen(
-        [&](const std::string& reply) { return CompleteRequest(context.address, DealRecord(reply, false), refund); });
+    return LookupThen([&](json deal) { return CompleteRequest(context.address, std::move(deal), refund); }, false);
 }
 
 Outcome Deals::Cancel() {
     const SignedText text = SignedTextOf(parser);
-    return LookupThen([&](const std::string& reply) {
-        return CancelRequest(context.address, DealRecord(reply, false), text.message, text.sign);
-    });
+    return LookupThen(
+        [&](json deal) { return CancelRequest(context.address, std::move(deal), text.message, text.sign); }, false);
 }
 
 Outcome Deals::Negative() {
     const SignedText text = SignedTextOf(parser);
-    return LookupThen([&](const std::string& reply) {
-        return NegativeRequest(context.address, DealRecord(reply, true), text.message, text.sign);
-    });
+    return LookupThen([&](json deal) { return NegativeRequest(context.address, deal, text.message, text.sign); }, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ApiRequest.h"
@@ -30,6 +31,13 @@ bool NamesPaidState(const std::string& decoded);
 // The deal record of a lookup reply; an absent record is an error unless
 // allowAbsent, which gives null.
 json DealRecord(const std::string& lookupReply, bool allowAbsent);
+// The same, but nothing when the reply is an object without a record (the
+// daemon knows no such deal); a reply of another shape is an error.
+std::optional<json> FoundDeal(const std::string& lookupReply);
+// What complete and cancel print when the lookup found no deal for the last
+// argument: after the lookup's debug lines with --debug, one line, exit 1.
+Outcome NoDealFound(const std::string& deal, const std::string& commandLine, const std::string& reply,
+                    const Context& context);
 ApiRequest CompleteRequest(const std::string& address, json deal, int refund);
 ApiRequest CancelRequest(const std::string& address, json deal, const std::string& message, const std::string& sign);
 ApiRequest NegativeRequest(const std::string& address, const json& deal, const std::string& message,
@@ -60,6 +68,8 @@ private:
     std::string GetVal(std::string first, std::string second);
     std::string GetDate(std::string date);
 
-    Outcome LookupThen(const std::function<ApiRequest(const std::string& lookupReply)>& action);
+    // Runs the lookup, then the action request built from its deal record;
+    // without a record, only negative feedback goes on (with nulls).
+    Outcome LookupThen(const std::function<ApiRequest(json deal)>& action, bool allowAbsent);
     int RefundOption() const;
 };

@@ -1,15 +1,19 @@
 #include "ExecCommand.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "Output.h"
+#include "SignalRelay.h"
 
 extern char** environ;
 
@@ -18,6 +22,9 @@ namespace {
 const char kCurl[] = "curl";
 // Large reads: a reply of megabytes costs a few hundred system calls.
 constexpr std::size_t kReadChunk = 1 << 16;
+// How long curl has to end after SIGTERM before it gets SIGKILL.
+constexpr std::chrono::milliseconds kGrace{1000};
+constexpr std::chrono::milliseconds kReapPoll{10};
 // What execvp searches when PATH is not set.
 const char kDefaultPath[] = "/bin:/usr/bin";
 
@@ -72,15 +79,31 @@ pid_t SpawnCurl(const std::vector<std::string>& args, int stdoutFd) {
     return pid;
 }
 
-std::string ReadAll(int fd) {
-    std::string result;
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds until the deadline for poll; -1 (wait forever) without one.
+int PollTimeout(bool bounded, Clock::time_point deadline) {
+    if (!bounded) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(left);  // at most a day: fits
+}
+
+// All that curl writes, until it closes its output; false when the time
+// ran out first.
+bool ReadAll(int fd, int timeoutSeconds, std::string& result) {
+    const bool bounded = timeoutSeconds > 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, PollTimeout(bounded, deadline));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled == 0) return false;
         std::size_t used = result.size();
         result.resize(used + kReadChunk);
         ssize_t got = read(fd, &result[used], kReadChunk);
         result.resize(used + (got > 0 ? static_cast<std::size_t>(got) : 0));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return result;
+        if (got <= 0) return true;
     }
 }
 
@@ -89,16 +112,40 @@ void Wait(pid_t pid) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
 
+// SIGTERM, then SIGKILL if curl is still there after the grace time; reaped
+// either way.
+void End(pid_t pid) {
+    kill(pid, SIGTERM);
+    const Clock::time_point giveUp = Clock::now() + kGrace;
+    int status;
+    while (Clock::now() < giveUp) {
+        const pid_t reaped = waitpid(pid, &status, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR)) return;
+        std::this_thread::sleep_for(kReapPoll);
+    }
+    kill(pid, SIGKILL);
+    Wait(pid);
+}
+
 }  // namespace
 
-std::string ExecCommand(const ApiRequest& request) {
+std::string ExecCommand(const ApiRequest& request, int timeoutSeconds) {
     RefuseOptionLikeAddress(request);
+    SignalRelay relay;
     Pipe pipe;
     pid_t pid = SpawnCurl(request.arguments(), pipe.writeEnd());
+    relay.relayTo(pid);
     pipe.closeWrite();
-    std::string result = ReadAll(pipe.readEnd());
+    std::string result;
+    const bool complete = ReadAll(pipe.readEnd(), timeoutSeconds, result);
     pipe.closeRead();
-    Wait(pid);
+    if (complete) {
+        Wait(pid);
+    } else {
+        End(pid);
+        result.clear();
+    }
+    relay.endIfSignalled();
     return result;
 }
 

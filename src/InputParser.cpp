@@ -41,6 +41,19 @@ bool InputParser::cmdWordExists(const std::string& word) const {
     return false;
 }
 
+std::vector<std::string> InputParser::words() const {
+    std::vector<std::string> routed;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (!isMessageText(i)) routed.push_back(tokens[i]);
+    return routed;
+}
+
+std::optional<std::string> InputParser::wordValue(const std::string& option) const {
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i] == option && !isMessageText(i)) return i + 1 < tokens.size() ? tokens[i + 1] : std::string();
+    return std::nullopt;
+}
+
 std::string GetVal(const InputParser& parser, const std::string& first, const std::string& second) {
     std::string value = parser.getCmdOption(first);
     const std::string& longValue = parser.getCmdOption(second);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ public:
     // "-m" and after the first "--message") is never taken for a routing word:
     // a feedback text "complete" must not complete a deal.
     bool cmdWordExists(const std::string& word) const;
+
+    // The tokens that routing reads: all but the message text.
+    std::vector<std::string> words() const;
+    // The token after the first occurrence of option that is not message
+    // text: "" when option is last, nothing when option is absent.
+    std::optional<std::string> wordValue(const std::string& option) const;
 
 private:
     std::vector<std::string> tokens;

@@ -1,15 +1,68 @@
 #include "Output.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Terminal.h"
+
+namespace {
+
+constexpr char kWriteError[] = "velk-cli: write error: ";
+constexpr char kNullDevice[] = "/dev/null";
+
+// 0, or the errno of the write that failed; partial writes go on.
+int WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+void OpenOnNullDevice(int target) {
+    if (IsOpen(target)) return;
+    const int fd = open(kNullDevice, O_RDWR);
+    if (fd >= 0 && fd != target) {
+        dup2(fd, target);
+        close(fd);
+    }
+}
+
+}  // namespace
+
+int TryEmit(const std::string& text) {
+    static const bool toTerminal = isatty(STDOUT_FILENO) == 1;
+    return WriteAll(STDOUT_FILENO, toTerminal ? ForTerminal(text) : text);
+}
 
 void Emit(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    if (const int error = TryEmit(text)) throw WriteError(error);
 }
 
 int Emit(const Outcome& outcome) {
     Emit(outcome.text);
     return outcome.code;
+}
+
+void CheckStandardDescriptors() {
+    if (!IsOpen(STDOUT_FILENO)) throw WriteError(EBADF);
+    OpenOnNullDevice(STDIN_FILENO);
+    OpenOnNullDevice(STDERR_FILENO);
+}
+
+WriteError::WriteError(int error) : std::runtime_error(std::strerror(error)), error_(error) {}
+
+void ReportWriteError(int error) {
+    static_cast<void>(WriteAll(STDERR_FILENO, kWriteError + std::string(std::strerror(error)) + "\n"));
 }
 
 Failure InvalidResponse(const std::string& why) { return Failure("Invalid response from the server: " + why); }

@@ -8,10 +8,33 @@ struct Outcome {
     int code = 0;
 };
 
-// Writes the text to standard output in one piece and flushes it.
+// Writes the text to standard output, all of it; on a terminal, control
+// characters are written as "?" (ForTerminal). Throws WriteError when the
+// text cannot be written.
 void Emit(const std::string& text);
 // Writes the outcome's text and returns its exit code.
 int Emit(const Outcome& outcome);
+// Emit that reports instead of throwing: 0, or the errno of the failed write.
+int TryEmit(const std::string& text);
+
+// Standard output is where results go: a run that cannot write there must
+// not send anything. Throws WriteError when descriptor 1 is closed, and opens
+// /dev/null on descriptors 0 and 2 when they are closed, so that no pipe the
+// run makes can take their place.
+void CheckStandardDescriptors();
+
+// Output that cannot be written; main reports it on standard error.
+class WriteError : public std::runtime_error {
+public:
+    explicit WriteError(int error);
+    int error() const { return error_; }
+
+private:
+    int error_;
+};
+
+// "velk-cli: write error: <the system's message>" and a line end, on standard error.
+void ReportWriteError(int error);
 
 // An error that ends the run: main prints its message as one line and exits 1.
 class Failure : public std::runtime_error {

@@ -4,7 +4,7 @@
 #include "Replace.h"
 
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface) {
-    const std::string reply = ExecCommand(request);
+    const std::string reply = ExecCommand(request, context.timeout);
     const std::string commandLine = request.commandLine();
     if (preface && context.isDebug) Emit(preface(commandLine, reply));
     return Rendered(reply, commandLine, render);

@@ -7,6 +7,7 @@
 #include "Deals.h"
 #include "ExecCommand.h"
 #include "InputParser.h"
+#include "OptionChecks.h"
 #include "Output.h"
 #include "ShowDebug.h"
 #include "help.h"
@@ -92,7 +93,9 @@ Outcome Run(int argc, char** argv) {
     global_argc = argc;
 
     const InputParser input(argc, argv);
+    RefuseJoinedValues(input);
     Context context;
+    context.timeout = TimeoutOf(input, kDefaultTimeout);
     context.address = DaemonAddress(input);
     context.isDebug = input.cmdOptionExists("--debug");
     context.isRussian = IsRuLang();
@@ -106,12 +109,19 @@ Outcome Run(int argc, char** argv) {
 }  // namespace
 
 // The one place where an error that ends the run becomes one line and exit 1.
+// Output that cannot be written is reported on standard error instead.
 int main(int argc, char** argv) {
+    std::string line;
     try {
+        CheckStandardDescriptors();
         return Emit(Run(argc, argv));
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const WriteError& e) {
+        ReportWriteError(e.error());
+        return 1;
+    } catch (const std::bad_alloc&) { line = "out of memory"; } catch (const nlohmann::json::exception& e) {
         // A reply the commands failed to check; they refuse what they cannot read themselves.
-        Emit("Invalid response from the server: " + LibraryMessage(e) + "\n");
-    } catch (const std::exception& e) { Emit(std::string(e.what()) + "\n"); }
+        line = "Invalid response from the server: " + LibraryMessage(e);
+    } catch (const std::exception& e) { line = e.what(); }
+    if (const int error = TryEmit(line + "\n")) ReportWriteError(error);
     return 1;
 }

@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 const std::string kInvalid = "Invalid response from the server";
 const std::string kTooDeep = "Invalid response from the server: nested too deeply";
 const std::string kNoResponse = "No response from the server.";
+const std::string kNoDeal =
+    "no deal found for \"X\" (a deal is named by its code or payment address as the last argument)";
 
 // A command, and the kinds of its reply that only that command reads.
 struct Command {
@@ -99,6 +101,8 @@ RawStandIn::Response Body(const std::string& body) { return HttpResponse(body); 
 const Expect kInvalidRun{kInvalid, 1};
 const Expect kNoResponseRun{kNoResponse, 1};
 const Expect kAnswered{"success: true", 0};
+// An envelope without a deal record: the daemon knows no deal "X".
+const Expect kNoDealRun{kNoDeal, 1};
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
@@ -149,6 +153,8 @@ const std::vector<Row>& Rows() {
           {"update", {"success: false", 0}},
           {"create", {"success: false", 0}},
           {"deal status", {"<pre>down</pre>", 0}},
+          {"complete", kNoDealRun},
+          {"cancel", kNoDealRun},
           {"negative", kAnswered}},
          {"success: false", 0}},
         {"NeverAnswers", [](const Command&) { return RawStandIn::Response{}; }, kNoResponseRun, {}, kNoResponseRun},
@@ -158,7 +164,9 @@ const std::vector<Row>& Rows() {
 
 std::string FirstLine(const std::string& out) { return out.substr(0, out.find('\n')); }
 
-bool Stops(const Expect& e) { return e.firstLine == kInvalid || e.firstLine == kTooDeep || e.firstLine == kNoResponse; }
+bool Stops(const Expect& e) {
+    return e.firstLine == kInvalid || e.firstLine == kTooDeep || e.firstLine == kNoResponse || e.firstLine == kNoDeal;
+}
 
 // Runs the command against the responses and checks how it ends.
 void ExpectRun(const Command& command, std::vector<RawStandIn::Response> responses, const Expect& expect,

@@ -26,13 +26,13 @@ struct RefundCase {
 
 const RefundCase kRefunds[] = {
     {"100.00%", 100}, {"12.5", 12}, {"50%", 50},
-    {"0.75", 0},      {"0", 0},     {"-5", -5},
+    {"0.75", 0},      {"0", 0},     {"-0", 0},
     {" \t+30", 30},   {"250", 250}, {"2147483647", 2147483647},
 };
 
 TEST(ParseRefund, LeadingWholeNumber) {
     for (const auto& c : kRefunds) EXPECT_EQ(ParseRefund(c.value), c.refund) << c.value;
-    for (const std::string bad : {"", "abc", "%50", "- 5", "+", "2147483648", "-2147483649"}) {
+    for (const std::string bad : {"", "abc", "%50", "- 5", "+", "2147483648", "-2147483649", "-5", " -1%"}) {
         try {
             ParseRefund(bad);
             ADD_FAILURE() << "accepted " << bad;
@@ -178,6 +178,8 @@ struct RunCase {
 };
 
 const std::string kInvalid = "Invalid response from the server";
+const std::string kNoDeal =
+    "no deal found for \"X\" (a deal is named by its code or payment address as the last argument)\n";
 
 const RunCase kRuns[] = {
     {{"complete", "X"}, kLookupReply, true, "success: true\nmessage: \"done\"\n\n", false, 0, {kLookup, kComplete}},
@@ -186,8 +188,10 @@ const RunCase kRuns[] = {
     {{"complete", "-r", "%50", "X"}, kLookupReply, true, "invalid refund value: %50\n", false, 1, {}},
     {{"complete", "X", "-r"}, kLookupReply, true, "invalid refund value: \n", false, 1, {}},
     {{"complete", "X"}, "not json", true, kInvalid, true, 1, {kLookup}},
-    {{"complete", "X"}, R"({"payload":""})", true, kInvalid, true, 1, {kLookup}},
-    {{"cancel", "X"}, R"({"deal":null})", true, kInvalid, true, 1, {kLookup}},
+    {{"complete", "-r", "-5", "X"}, kLookupReply, true, "invalid refund value: -5\n", false, 1, {}},
+    {{"complete", "X"}, R"({"payload":""})", true, kNoDeal, false, 1, {kLookup}},
+    {{"cancel", "X"}, R"({"deal":null})", true, kNoDeal, false, 1, {kLookup}},
+    {{"complete", "X"}, "null", true, kInvalid, true, 1, {kLookup}},
     {{"cancel", "X"}, R"({"deal":{"date":5}})", true, kInvalid, true, 1, {kLookup}},
     {{"complete", "X"}, R"({"deal":{"payment":{"until":true}}})", true, kInvalid, true, 1, {kLookup}},
     {{"negative", "X"}, "[1]", true, kInvalid, true, 1, {kLookup}},

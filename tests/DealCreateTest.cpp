@@ -10,6 +10,8 @@
 
 namespace {
 
+const std::string kTimeForms = " (use YYYY-MM-DD, \"YYYY-MM-DD HH:MM:SS\" or an offset such as 30M, 12H, 7D)";
+
 constexpr std::time_t kNow = 1700000000;  // 2023-11-14 22:13:20 UTC
 
 struct DateCase {
@@ -62,7 +64,7 @@ TEST(GetDate, RefusesWhatItCannotRead) {
         try {
             GetDateAt(value, kNow);
             ADD_FAILURE() << "accepted " << value;
-        } catch (const Failure& e) { EXPECT_EQ(e.what(), "invalid time value: " + value); }
+        } catch (const Failure& e) { EXPECT_EQ(e.what(), "invalid time value: " + value + kTimeForms); }
     }
 }
 
@@ -169,7 +171,7 @@ TEST(DealCreate, BadTimeValueSendsNothing) {
     for (const Args& options :
          {Args{"-p", "15"}, Args{"-l", "xd"}, Args{"-p", "1d", "--leave-before", "2020-01-01 0"}}) {
         const CliRun run = RunCreate(daemon, options);
-        EXPECT_EQ(run.out, "invalid time value: " + options.back() + "\n");
+        EXPECT_EQ(run.out, "invalid time value: " + options.back() + kTimeForms + "\n");
         EXPECT_EQ(run.code, 1);
     }
     EXPECT_TRUE(daemon.requests().empty());
