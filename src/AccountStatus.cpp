@@ -1,5 +1,8 @@
 #include "AccountStatus.h"
 
+#include <vector>
+
+#include "JsonOutput.h"
 #include "JsonWire.h"
 #include "Send.h"
 #include "ShowDebug.h"
@@ -37,7 +40,7 @@ Outcome Printed(const std::string& text, const std::string& commandLine, const s
                 const Context& context) {
     Outcome out{text + "\n", 0};
     if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, true, text);
-    return out;
+    return WithJson(out, reply, context, PayloadForm::kDecoded);
 }
 
 }  // namespace
@@ -55,7 +58,7 @@ Outcome AccountStatusReply(const std::string& reply, const std::string& commandL
     const bool success = SuccessFlag(data);
     Outcome out{cleanup_html(decoded) + "\n", success ? 0 : 1};
     if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, success, decoded);
-    return out;
+    return WithJson(out, reply, context, PayloadForm::kCleaned);
 }
 
 ApiRequest ProfileRequest(const std::string& address, const std::string& bkaddress) {
@@ -101,7 +104,9 @@ Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::strin
     int positive = 0;
     int negative = 0;
     std::string text;
-    for (const json& record : records) {
+    std::vector<std::size_t> shownPlaces;
+    for (std::size_t place = 0; place < records.size(); ++place) {
+        const json& record = records[place];
         const json& status = Member(record, "statustext");
         if (!status.is_null() && !status.is_string()) throw InvalidResponse("\"statustext\" is not text");
         const bool isPositive = status == "positive";
@@ -111,6 +116,7 @@ Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::strin
         const bool shown =
             fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) || (fb == kNegativeFeedbacks && isNegative);
         if (!shown) continue;
+        shownPlaces.push_back(place);
         text += "- deal: " + JsonText(Member(record, "deal")) + "\n";
         text += "  date: " + JsonText(Member(record, "date")) + "\n";
         text += "  statustext: " + JsonText(status) + "\n";
@@ -120,6 +126,7 @@ Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::strin
     text += "total: " + std::to_string(records.size()) + "\n";
     text += "positive: " + std::to_string(positive) + "\n";
     text += "neegative: " + std::to_string(negative) + "\n";
+    if (context.json && fb != kAllFeedbacks) return {ElementsJsonLine(reply, shownPlaces), 0};
     return Printed(text, commandLine, reply, context);
 }
 

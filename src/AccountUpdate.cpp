@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "JsonOutput.h"
 #include "JsonWire.h"
 #include "Send.h"
 #include "ShowDebug.h"
@@ -42,7 +43,7 @@ ordered_json UpdateBody(const std::string& bkaddress, const std::string& date, c
     return body;
 }
 
-Outcome Refuse(const char* message) { return {std::string(message) + "\n", 1}; }
+Outcome Refuse(const char* message) { return {std::string(message) + "\n", 1, true}; }
 
 }  // namespace
 
@@ -65,12 +66,12 @@ Outcome AccountUpdateReply(const std::string& reply, const std::string& commandL
     const std::string cleaned = cleanup_html(DecodedPayload(data));
     Outcome out{lines + "\n", 0};
     if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, lines, true, cleaned);
-    return out;
+    return WithJson(out, reply, context, PayloadForm::kCleaned);
 }
 
 AccountUpdate::AccountUpdate(const InputParser& parser, const Context& context) : parser(parser), context(context) {
     this->context.address = DaemonAddress(parser);
-    this->context.isDebug = parser.cmdOptionExists("--debug");
+    this->context.isDebug = DebugWanted(parser);
 }
 
 Outcome AccountUpdate::Process() { return parser.cmdWordExists("--help") ? Help() : Update(); }

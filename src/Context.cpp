@@ -5,6 +5,10 @@ std::string DaemonAddress(const InputParser& input) {
     return value.empty() ? kDefaultAddress : value;
 }
 
+bool DebugWanted(const InputParser& input) {
+    return input.cmdOptionExists("--debug") && !input.cmdWordExists("--json");
+}
+
 std::string Invocation(int argc, char** argv) {
     std::string line;
     for (int i = 0; i < argc; ++i) {

@@ -19,10 +19,14 @@ struct Context {
     // the "command: " line of the debug block.
     std::string invocation;
     int timeout = kDefaultTimeout;  // seconds for each request; 0: no limit
+    bool json = false;              // replies and errors as one line of JSON
 };
 
 // The daemon address of a command line: a non-empty --address value, else the default.
 std::string DaemonAddress(const InputParser& input);
+
+// --debug, unless --json asks for a line of JSON and nothing else.
+bool DebugWanted(const InputParser& input);
 
 // The argument vector joined by single blanks.
 std::string Invocation(int argc, char** argv);

@@ -1,6 +1,7 @@
 #include "Deals.h"
 
 #include "DealValues.h"
+#include "JsonOutput.h"
 #include "Send.h"
 #include "ShowDebug.h"
 #include "base64.h"
@@ -86,7 +87,7 @@ Outcome CreateReply(const std::string& reply, const std::string& commandLine, co
     const std::string decoded = DecodedPayload(data);
     Outcome out{lines + decoded + "\n\n", 0};
     if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, true, decoded);
-    return out;
+    return WithJson(out, reply, context, PayloadForm::kDecoded);
 }
 
 // ---- status and the lookup
@@ -116,7 +117,7 @@ Outcome StatusReply(const std::string& reply, const std::string& commandLine, co
     const bool isPayment = NamesPaidState(decoded);
     Outcome out{decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
     if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, true, decoded + "\n");
-    return out;
+    return WithJson(out, reply, context, PayloadForm::kDecoded);
 }
 
 // ---- complete, cancel, negative feedback
@@ -150,7 +151,7 @@ std::optional<json> FoundDeal(const std::string& lookupReply) {
 
 Outcome NoDealFound(const std::string& deal, const std::string& commandLine, const std::string& reply,
                     const Context& context) {
-    Outcome out{context.isDebug ? StatusDebugLines(commandLine, reply) : "", 1};
+    Outcome out{context.isDebug ? StatusDebugLines(commandLine, reply) : "", 1, true};
     out.text +=
         "no deal found for \"" + deal + "\" (a deal is named by its code or payment address as the last argument)\n";
     return out;
@@ -194,7 +195,7 @@ Outcome ActionReply(const std::string& reply, const std::string& commandLine, co
     const std::string lines = SuccessMessageLines(ParseReply(reply));
     Outcome out{lines + "\n", 0};
     if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, lines, false, reply);
-    return out;
+    return WithJson(out, reply, context, PayloadForm::kDecoded);
 }
 
 // ---- the command object

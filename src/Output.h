@@ -6,6 +6,7 @@
 struct Outcome {
     std::string text;
     int code = 0;
+    bool isError = false;  // the text is one line that says why the run failed
 };
 
 // Writes the text to standard output, all of it; on a terminal, control

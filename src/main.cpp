@@ -7,6 +7,7 @@
 #include "Deals.h"
 #include "ExecCommand.h"
 #include "InputParser.h"
+#include "JsonOutput.h"
 #include "OptionChecks.h"
 #include "Output.h"
 #include "ShowDebug.h"
@@ -97,7 +98,8 @@ Outcome Run(int argc, char** argv) {
     Context context;
     context.timeout = TimeoutOf(input, kDefaultTimeout);
     context.address = DaemonAddress(input);
-    context.isDebug = input.cmdOptionExists("--debug");
+    context.isDebug = DebugWanted(input);
+    context.json = input.cmdWordExists("--json");
     context.isRussian = IsRuLang();
     context.invocation = Invocation(global_argc, global_argv);
 
@@ -106,15 +108,22 @@ Outcome Run(int argc, char** argv) {
     return show_help(context.isRussian);
 }
 
+// The text of an error line in the run's form.
+std::string ErrorText(const std::string& line, bool json) { return json ? ErrorJsonLine(line) : line + "\n"; }
+
 }  // namespace
 
 // The one place where an error that ends the run becomes one line and exit 1.
 // Output that cannot be written is reported on standard error instead.
 int main(int argc, char** argv) {
+    bool json = false;
     std::string line;
     try {
+        json = InputParser(argc, argv).cmdWordExists("--json");
         CheckStandardDescriptors();
-        return Emit(Run(argc, argv));
+        Outcome out = Run(argc, argv);
+        if (out.isError) out.text = ErrorText(out.text.substr(0, out.text.size() - 1), json);
+        return Emit(out);
     } catch (const WriteError& e) {
         ReportWriteError(e.error());
         return 1;
@@ -122,6 +131,6 @@ int main(int argc, char** argv) {
         // A reply the commands failed to check; they refuse what they cannot read themselves.
         line = "Invalid response from the server: " + LibraryMessage(e);
     } catch (const std::exception& e) { line = e.what(); }
-    if (const int error = TryEmit(line + "\n")) ReportWriteError(error);
+    if (const int error = TryEmit(ErrorText(line, json))) ReportWriteError(error);
     return 1;
 }
