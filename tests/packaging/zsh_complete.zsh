@@ -3,6 +3,7 @@
 # first on fpath, and prints the words that its completion system offers, one
 # per line. compadd is wrapped to print the words that match what is typed,
 # and a post-completion hook marks the end of the list.
+# compinit keeps its dump in $HOME, so later runs with that HOME start fast.
 # Usage: zsh -f zsh_complete.zsh DIR LINE
 zmodload zsh/zpty || exit 2
 dir=$1 line=$2
@@ -13,7 +14,7 @@ cat >$setup <<EOF
 PS1='' PROMPT2='' RPROMPT=''
 unsetopt auto_list list_beep beep
 fpath=(${(q)dir} \$fpath)
-autoload -Uz compinit && compinit -u -D
+autoload -Uz compinit && compinit -u -d "\$HOME/.zcompdump"
 compadd() {
     # Calls that only ask for matching pass through untouched.
     if (( \${@[(I)-[OAD]]} )); then builtin compadd "\$@"; return; fi
