@@ -1,4 +1,4 @@
-# Install rules for the man page, the bash completion and the Debian
+# Install rules for the man pages, the shell completions and the Debian
 # documentation files, and the CPack settings that turn each install
 # component into its own Debian package: velk-cli (component cli) and,
 # when it is built, velk-devd (component devd).
@@ -45,14 +45,46 @@ function(velk_man_page program component)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endfunction()
 
+# Where Debian's bash-completion, zsh and fish look for the completions that
+# packages ship.
+set(_completion_dir ${PROJECT_SOURCE_DIR}/completion)
+set(VELK_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+set(VELK_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+set(VELK_FISH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+
+# The compiler's version notes in .comment are of no use in a package, and
+# strip keeps them; Debian's packages go without.
+function(velk_drop_comment_section program component)
+  set(file "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}")
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"${file}\"
+                                RESULT_VARIABLE status)
+                if(NOT status EQUAL 0)
+                  message(FATAL_ERROR \"objcopy failed on ${file}\")
+                endif()"
+          COMPONENT ${component})
+endfunction()
+
+# Each override says why in packaging/PACKAGE.lintian-overrides.
+function(velk_lintian_overrides package component)
+  install(FILES ${_pkg_src}/${package}.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${package}
+          COMPONENT ${component})
+endfunction()
+
 velk_man_page(velk-cli cli)
-install(FILES ${PROJECT_SOURCE_DIR}/completion/velk-cli
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT cli)
+velk_drop_comment_section(velk-cli cli)
+install(FILES ${_completion_dir}/velk-cli DESTINATION ${VELK_BASH_COMPLETION_DIR} COMPONENT cli)
+install(FILES ${_completion_dir}/_velk-cli DESTINATION ${VELK_ZSH_COMPLETION_DIR} COMPONENT cli)
+install(FILES ${_completion_dir}/velk-cli.fish DESTINATION ${VELK_FISH_COMPLETION_DIR} COMPONENT cli)
+velk_lintian_overrides(velk-cli cli)
 velk_package_docs(velk-cli cli)
 
 set(CPACK_COMPONENTS_ALL cli)
 if(TARGET velk-devd)
   velk_man_page(velk-devd devd)
+  velk_drop_comment_section(velk-devd devd)
+  install(FILES ${_completion_dir}/velk-devd DESTINATION ${VELK_BASH_COMPLETION_DIR} COMPONENT devd)
+  velk_lintian_overrides(velk-devd devd)
   velk_package_docs(velk-devd devd)
   list(APPEND CPACK_COMPONENTS_ALL devd)
 endif()

@@ -11,7 +11,7 @@ function(velk_target_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   else()
     # The hardening Debian builds its packages with.
-    target_compile_options(${target} PRIVATE -fstack-protector-strong
+    target_compile_options(${target} PRIVATE -fstack-protector-strong -Wformat -Werror=format-security
       $<$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>:-D_FORTIFY_SOURCE=2>)
     target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
   endif()

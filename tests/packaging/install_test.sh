@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the cli component into a temporary DESTDIR under two prefixes and
-# checks that the program, the man page, the completion and the Debian
-# documentation land under that prefix, and nothing anywhere else.
+# checks that the program, the man page, the bash, zsh and fish completions
+# and the Debian files land under that prefix, and nothing anywhere else.
 # Usage: install_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1 version=$2
@@ -16,6 +16,9 @@ for prefix in /usr /opt/velk; do
         "bin/velk-cli"
         "share/man/man1/velk-cli.1.gz"
         "share/bash-completion/completions/velk-cli"
+        "share/zsh/vendor-completions/_velk-cli"
+        "share/fish/vendor_completions.d/velk-cli.fish"
+        "share/lintian/overrides/velk-cli"
         "share/doc/velk-cli/copyright"
         "share/doc/velk-cli/changelog.Debian.gz"
     )
