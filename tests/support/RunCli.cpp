@@ -1,8 +1,10 @@
 #include "RunCli.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +47,43 @@ std::string ReadAll(int fd) {
     return text;
 }
 
+// The two ends of a run's standard output: the run's own (-1: closed) and
+// the one read back here (-1: none).
+struct OutputEnds {
+    int run = -1;
+    int back = -1;
+};
+
+void CloseOnExec(int fd) { fcntl(fd, F_SETFD, FD_CLOEXEC); }
+
+// A pseudo-terminal in raw mode: no line end translation, so what is read
+// back is what the run wrote.
+OutputEnds Terminal() {
+    int leader, follower;
+    if (openpty(&leader, &follower, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    termios raw;
+    tcgetattr(follower, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(follower, TCSANOW, &raw);
+    CloseOnExec(leader);
+    CloseOnExec(follower);
+    return {follower, leader};
+}
+
+OutputEnds Open(OutputTo to) {
+    switch (to) {
+        case OutputTo::Pipe: {
+            int fds[2];
+            if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+            return {fds[1], fds[0]};
+        }
+        case OutputTo::Terminal: return Terminal();
+        case OutputTo::Full: return {open("/dev/full", O_WRONLY | O_CLOEXEC), -1};
+        case OutputTo::Closed: break;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string CliPath() { return VELK_CLI_PATH; }
@@ -56,30 +95,39 @@ std::vector<std::string> AtDaemon(const std::string& address, const std::vector<
 }
 
 CliRun RunCli(const std::vector<std::string>& args, const EnvChanges& env) {
+    return RunCliOutputTo(OutputTo::Pipe, args, env);
+}
+
+CliRun RunCliOutputTo(OutputTo to, const std::vector<std::string>& args, const EnvChanges& env) {
     std::vector<std::string> argv{CliPath()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envp = Environment(env);
     auto argvPtrs = Pointers(argv);
     auto envPtrs = Pointers(envp);
 
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    const OutputEnds out = Open(to);
     FILE* err = std::tmpfile();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (out.run >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, out.run, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    }
     posix_spawn_file_actions_adddup2(&actions, fileno(err), STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid;
     if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtrs.data(), envPtrs.data()) != 0)
         throw std::runtime_error("cannot start " + argv[0]);
     posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
+    if (out.run >= 0) close(out.run);
 
     CliRun run;
-    run.out = ReadAll(out[0]);
-    close(out[0]);
+    if (out.back >= 0) {
+        // A terminal reads EIO once the run has closed it.
+        run.out = ReadAll(out.back);
+        close(out.back);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);

@@ -21,6 +21,18 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 CliRun RunCli(const std::vector<std::string>& args, const EnvChanges& env = {});
 
+// Where a run's standard output goes.
+enum class OutputTo {
+    Pipe,      // read back into CliRun::out, as RunCli does
+    Terminal,  // a pseudo-terminal in raw mode, read back byte for byte
+    Full,      // /dev/full: every write fails with ENOSPC
+    Closed,    // descriptor 1 closed at start
+};
+
+// RunCli with standard output sent where `to` says; out stays empty for
+// Full and Closed.
+CliRun RunCliOutputTo(OutputTo to, const std::vector<std::string>& args, const EnvChanges& env = {});
+
 // The arguments of a run against the daemon at address: "--address" first.
 std::vector<std::string> AtDaemon(const std::string& address, const std::vector<std::string>& args);
 

@@ -4,14 +4,19 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
 namespace {
 
 constexpr auto kGrace = std::chrono::seconds(5);
+// How long a signalled run may take to become ready, and how often it is asked.
+constexpr auto kReadyBound = std::chrono::seconds(10);
+constexpr auto kReadyPoll = std::chrono::milliseconds(10);
 
 struct Proc {
     pid_t pid;
@@ -52,24 +57,65 @@ void Signal(bool curlOnly, int sig) {
     }
 }
 
+// The end of a run, as the thread beside it sees it.
+class RunEnd {
+public:
+    // True when the run has ended, at the latest after `time`.
+    bool waitFor(std::chrono::milliseconds time) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return ended_.wait_for(lock, time, [this] { return done_; });
+    }
+    void mark() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+};
+
+// RunCli with `watch` running beside it until the run has ended.
+CliRun RunWatched(const std::vector<std::string>& args, const std::function<void(RunEnd&)>& watch) {
+    RunEnd end;
+    std::thread watcher([&] { watch(end); });
+    CliRun run = RunCli(args);
+    end.mark();
+    watcher.join();
+    return run;
+}
+
 }  // namespace
 
 CliRun RunCliEndingCurlAfter(const std::vector<std::string>& args, std::chrono::milliseconds bound) {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    std::thread watcher([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (ended.wait_for(lock, bound, [&] { return done; })) return;
+    return RunWatched(args, [bound](RunEnd& end) {
+        if (end.waitFor(bound)) return;
         Signal(true, SIGTERM);
-        if (!ended.wait_for(lock, kGrace, [&] { return done; })) Signal(false, SIGKILL);
+        if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
     });
-    CliRun run = RunCli(args);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
+}
+
+CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready) {
+    return RunWatched(args, [&](RunEnd& end) {
+        const auto giveUp = std::chrono::steady_clock::now() + kReadyBound;
+        while (!ready() && std::chrono::steady_clock::now() < giveUp)
+            if (end.waitFor(kReadyPoll)) return;
+        Signal(false, sig);
+        if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
+    });
+}
+
+std::vector<int> ProcessesNaming(const std::string& text) {
+    std::vector<int> found;
+    for (const Proc& proc : Processes()) {
+        std::ifstream file("/proc/" + std::to_string(proc.pid) + "/cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(text) != std::string::npos) found.push_back(proc.pid);
     }
-    ended.notify_one();
-    watcher.join();
-    return run;
+    return found;
 }
