@@ -32,10 +32,13 @@ SignalRelay::SignalRelay() {
     }
 }
 
+// A signal that came after endIfSignalled() would otherwise be lost: the
+// next request's relay starts afresh.
 SignalRelay::~SignalRelay() {
     gChild = 0;
     for (int i = 0; i < kCount; ++i)
         if (gInstalled[i]) sigaction(kRelayed[i], &gSaved[i], nullptr);
+    endIfSignalled();
 }
 
 void SignalRelay::relayTo(pid_t child) {
