@@ -18,7 +18,7 @@ namespace {
 
 // A small state is not rewritten every few changes: the journal may always
 // grow this far before it is compacted.
-constexpr long long kMinCompactBytes = 256 * 1024;
+constexpr long long kMinCompactBytes = 64 * 1024;
 
 using json = nlohmann::json;
 
