@@ -37,6 +37,12 @@ protected:
         service = std::make_unique<Service>(o);
         return service->Load();
     }
+    // A restart loads the state as it is now.
+    void ExpectRestartKeepsTheState() {
+        const json state = service->StateJson();
+        ASSERT_EQ(Restart(), "");
+        EXPECT_EQ(service->StateJson(), state);
+    }
     std::string Text() const {
         std::ifstream in(file, std::ios::binary);
         std::stringstream s;
@@ -81,9 +87,7 @@ TEST_F(StateFileTest, CompactsWhenTheJournalHasGrown) {
     }
     EXPECT_GT(longest, 100u);  // a small state is not rewritten at every change
     EXPECT_EQ(Lines(), 1u) << "no compaction in 400 changes";
-    const json state = service->StateJson();
-    ASSERT_EQ(Restart(), "");
-    EXPECT_EQ(service->StateJson(), state);
+    ExpectRestartKeepsTheState();
 }
 
 TEST_F(StateFileTest, ARecordCutShortAtTheEndIsDropped) {
@@ -97,9 +101,7 @@ TEST_F(StateFileTest, ARecordCutShortAtTheEndIsDropped) {
     ASSERT_EQ(Restart(), "");
     EXPECT_EQ(service->StateJson(), state);
     NewDeal();  // appended after the last whole record, which a restart reads again
-    const json after = service->StateJson();
-    ASSERT_EQ(Restart(), "");
-    EXPECT_EQ(service->StateJson(), after);
+    ExpectRestartKeepsTheState();
 }
 
 TEST_F(StateFileTest, DamageBeforeTheLastRecordRefusesToStartAndLeavesTheFile) {
@@ -208,10 +210,8 @@ TEST_F(StateFileTest, ConcurrentChangesAreAllSaved) {
                 EXPECT_EQ(service->Handle("POST", "/api/v1/deal/create", {}, CreateBody().dump()).status, 200);
         });
     for (auto& t : threads) t.join();
-    const json state = service->StateJson();
-    EXPECT_EQ(state["deals"].size(), (size_t)(kThreads * kEach));
-    ASSERT_EQ(Restart(), "");
-    EXPECT_EQ(service->StateJson(), state);
+    EXPECT_EQ(service->StateJson()["deals"].size(), (size_t)(kThreads * kEach));
+    ExpectRestartKeepsTheState();
 }
 
 }  // namespace
