@@ -192,6 +192,7 @@ Account& Service::TouchAccount(const std::string& address, std::time_t now) {
     Account& acc = accounts_[address];
     acc.address = address;
     acc.created = now;
+    change_.accounts.emplace_back(address, std::nullopt);
     return acc;
 }
 
@@ -236,18 +237,18 @@ Reply Service::ClientUpdate(const json& body) {
     const bool hasUrl = Member(body, "url"), hasBtm = Member(body, "bitmessage"), hasPgp = Member(body, "pgp");
     if (hasUrl + hasBtm + hasPgp != 1) Refuse(400, "give exactly one of url, bitmessage, pgp");
     if (hasUrl) {
-        acc.urls = EditedUrls(acc.urls, body["url"]);
-        dirty_ = true;
+        std::vector<std::string> urls = EditedUrls(acc.urls, body["url"]);
+        Edit(acc).urls = std::move(urls);
         return Ok("trusted urls updated", UrlsText(acc));
     }
     if (hasBtm) {
-        acc.bitmessages = {ReadBitmessage(body["bitmessage"])};
-        dirty_ = true;
+        std::string bitmessage = ReadBitmessage(body["bitmessage"]);
+        Edit(acc).bitmessages = {std::move(bitmessage)};
         return Ok("bitmessage address updated",
                   "Bitmessage of " + UserText(acc.address) + ": " + UserText(acc.bitmessages[0]) + "\n");
     }
-    acc.pgp = NeedText(body, "pgp", "pgp", true);
-    dirty_ = true;
+    std::string pgp = NeedText(body, "pgp", "pgp", true);
+    Edit(acc).pgp = std::move(pgp);
     return Ok("pgp key updated", "PGP key of " + UserText(acc.address) + " set\n");
 }
 

@@ -129,9 +129,8 @@ std::string Service::Random(const char* alphabet, size_t n) {
 }
 
 Deal* Service::FindDeal(const std::string& key) {
-    for (Deal& d : deals_)
-        if (d.payAddress == key || d.code == key) return &d;
-    return nullptr;
+    auto it = dealIndex_.find(key);
+    return it == dealIndex_.end() ? nullptr : &deals_[it->second];
 }
 
 Deal& Service::KnownDeal(const std::string& key) {
@@ -156,9 +155,8 @@ void Service::Settle(std::time_t now) {
     if (!options_.autoPay) return;
     for (Deal& d : deals_) {
         if (d.state == kWaiting && d.date + *options_.autoPay <= now) {
-            d.state = kPaid;
+            Edit(d).state = kPaid;
             d.paidAt = d.date + *options_.autoPay;
-            dirty_ = true;
         }
     }
 }
@@ -175,8 +173,7 @@ Reply Service::Create(const json& body) {
     d.salt = Random("0123456789abcdef", 32);
     TouchAccount(d.seller, now);
     TouchAccount(d.customer, now);
-    deals_.push_back(d);
-    dirty_ = true;
+    AddDeal(d);
     return Ok("deal " + d.code + " created", CreatedText(d), {{"deal", Record(d)}});
 }
 
@@ -188,9 +185,8 @@ Reply Service::Status(const json& body) {
 Reply Service::Pay(const json& body) {
     Deal& d = KnownDeal(NeedText(body, "address", "address", true));
     if (d.state != kWaiting) Refuse(409, "deal " + d.code + " is not waiting for payment: " + d.state);
-    d.state = kPaid;
+    Edit(d).state = kPaid;
     d.paidAt = options_.clock();
-    dirty_ = true;
     return Ok("deal " + d.code + " paid", DealText(d), {{"deal", Record(d)}});
 }
 
@@ -199,7 +195,7 @@ Reply Service::Complete(const json& body) {
     if (d.state != kPaid) Refuse(409, "only a paid deal can be completed; deal " + d.code + " is " + d.state);
     const int refund = ReadRefund(NeedObject(body, "feedback", "feedback"));
     const std::time_t now = options_.clock();
-    d.state = kCompleted;
+    Edit(d).state = kCompleted;
     d.closedAt = now;
     if (d.feedback && d.feedback->byCustomer) {
         if (refund) d.feedback->refund = refund;  // the customer's negative word stays
@@ -209,7 +205,6 @@ Reply Service::Complete(const json& body) {
                    : NewFeedback("positive", "", 0, now);
         d.feedback->seq = ++feedbackSeq_;
     }
-    dirty_ = true;
     if (refund)
         return Ok("deal " + d.code + " completed; " + std::to_string(refund) + "% of the sum goes back to the customer",
                   DealText(d));
@@ -222,10 +217,9 @@ Reply Service::Cancel(const json& body) {
     const std::string reason = CancelReason(body);
     if (d.state == kCompleted || d.state == kCancelled)
         Refuse(409, "deal " + d.code + " cannot be cancelled: it is " + d.state);
-    d.state = kCancelled;
+    Edit(d).state = kCancelled;
     d.closedAt = options_.clock();
     d.cancelReason = reason;
-    dirty_ = true;
     return Ok(d.paidAt ? "deal " + d.code + " cancelled; the payment goes back to the customer"
                        : "deal " + d.code + " cancelled",
               DealText(d));
@@ -247,8 +241,7 @@ Reply Service::Negative(const json& body, const Query& query) {
     Feedback f = NewFeedback("negative", text, d.feedback ? d.feedback->refund : 0, options_.clock());
     f.byCustomer = true;
     f.seq = ++feedbackSeq_;
-    d.feedback = f;
-    dirty_ = true;
+    Edit(d).feedback = f;
     return Ok("negative feedback recorded for deal " + d.code, DealText(d));
 }
 

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "Limits.h"
+
 #include <arpa/inet.h>
 
 #include <cstdlib>
@@ -7,7 +9,7 @@
 
 namespace devd {
 
-const char* const kHelp =
+const std::string kHelp =
     "Usage: velk-devd [options]\n"
     "\n"
     "A local stand-in for the velk deals daemon, for trying out and testing velk-cli.\n"
@@ -20,8 +22,9 @@ const char* const kHelp =
     "    --listen HOST:PORT    Address to listen on (default 127.0.0.1:4999, velk-cli's default).\n"
     "                          Port 0 picks a free port; the first log lines name it.\n"
     "    --public              Allow a HOST that is not a loopback address.\n"
-    "    --state FILE          Load FILE at start (if it exists) and save it after every change\n"
-    "                          (written to a new file, then renamed over FILE).\n"
+    "    --state FILE          Load FILE at start (if it exists) and save every change to it\n"
+    "                          before answering: a change answered with success survives a crash.\n"
+    "                          A change that cannot be saved is undone and answered with HTTP 500.\n"
     "    --auto-pay SECONDS    A deal becomes paid by itself SECONDS after its creation.\n"
     "    --port-file FILE      Write the port listened on to FILE once listening (for scripts).\n"
     "    --version             Print the version.\n"
@@ -29,7 +32,16 @@ const char* const kHelp =
     "\n"
     "Besides the velk REST interface under /api/v1/ it answers, for scripts and tests:\n"
     "    POST /dev/v1/deal/pay   {\"address\": PAYMENT_ADDRESS_OR_CODE}   marks a deal paid.\n"
-    "One line per request goes to standard error.\n";
+    "One line per request goes to standard error.\n"
+    "\n"
+    "Limits: " +
+    std::to_string(kMaxConnections) + " connections served at once (a thread each), " + std::to_string(kListenBacklog) +
+    " more waiting to be accepted.\n"
+    "A request must arrive whole within " +
+    std::to_string(kRequestSeconds) + " s, never pausing over " + std::to_string(kReadPauseSeconds) +
+    " s; an idle kept-alive connection\n"
+    "is closed after " +
+    std::to_string(kIdleSeconds) + " s. A body over 1 MB is refused (413).\n";
 
 bool IsLoopback(const std::string& host) {
     if (host == "localhost") return true;

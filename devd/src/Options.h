@@ -22,6 +22,6 @@ std::string ParseOptions(int argc, const char* const* argv, Options& options);
 
 bool IsLoopback(const std::string& host);
 
-extern const char* const kHelp;
+extern const std::string kHelp;
 
 }  // namespace devd

@@ -52,14 +52,16 @@ json Envelope(bool success, const std::string& message, const std::string& preTe
     return env;
 }
 
-Service::Service(ServiceOptions options) : options_(std::move(options)) {
+Service::Service(ServiceOptions options) : options_(std::move(options)), journal_(options_.stateFile) {
     if (!options_.clock) options_.clock = [] { return std::time(nullptr); };
     rng_.seed(options_.seed ? options_.seed
                             : std::random_device{}() ^ ((unsigned long long)std::random_device{}() << 32));
 }
 
 Reply Service::Handle(const std::string& method, const std::string& path, const Query& query, const std::string& body) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    change_ = Change{};
+    change_.feedbackSeq = feedbackSeq_;
     Reply reply;
     try {
         Settle(options_.clock());
@@ -69,8 +71,7 @@ Reply Service::Handle(const std::string& method, const std::string& path, const 
     } catch (const std::exception& e) {
         reply = Json(500, Envelope(false, std::string("internal error: ") + e.what(), "internal error"));
     } catch (...) { reply = Json(500, Envelope(false, "internal error", "internal error")); }
-    SaveIfChanged();
-    return reply;
+    return Commit(lock, std::move(reply));
 }
 
 Reply Service::Dispatch(const std::string& method, const std::string& path, const Query& query,

@@ -1,6 +1,7 @@
 // The daemon's state and every endpoint, free of any HTTP library so that
 // tests can drive it directly. One lock guards the whole state.
 #pragma once
+#include <condition_variable>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -8,9 +9,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "Journal.h"
 
 namespace devd {
 
@@ -44,6 +49,15 @@ struct Account {
     std::string pgp;
 };
 
+// What one request changed, with the values from before it, so that it can
+// be written as one record or undone.
+struct Change {
+    std::vector<std::pair<size_t, std::optional<Deal>>> deals;  // index; no value: added
+    std::vector<std::pair<std::string, std::optional<Account>>> accounts;
+    long long feedbackSeq = 0;
+    bool Empty() const { return deals.empty() && accounts.empty(); }
+};
+
 struct ServiceOptions {
     std::string stateFile;               // empty: memory only
     std::optional<long long> autoPay;    // seconds after creation a deal pays itself
@@ -55,7 +69,9 @@ class Service {
 public:
     explicit Service(ServiceOptions options);
 
-    // Loads the state file if it exists; returns an error text, empty on success.
+    // Loads the state file if it exists, removes what an interrupted save left
+    // and compacts it; returns an error text, empty on success (the file is
+    // then left as it is).
     std::string Load();
 
     // One request: method, path, decoded query values, body text.
@@ -95,17 +111,44 @@ private:
     nlohmann::json Record(const Deal& deal) const;
     std::string DealText(const Deal& deal) const;
 
+    // Change.cpp: every change to the state goes through these.
+    Deal& Edit(Deal& deal);
+    Account& Edit(Account& account);
+    void AddDeal(Deal deal);
+    void Undo(const Change& change);
+
     // State.cpp
     void FromJson(const nlohmann::json& state);
-    void SaveIfChanged();
+    void ApplyRecord(const nlohmann::json& record, bool isSnapshot);
+    nlohmann::json RecordJson(const Change& change) const;
+    void IndexDeal(size_t index);
+
+    // Commit.cpp: a change is answered once it is saved.
+    struct Pending {
+        Change change;
+        long long end = 0;  // where its record ends in the journal
+        bool done = false;
+        std::string error;  // set when the save failed and the change was undone
+    };
+    Reply Commit(std::unique_lock<std::mutex>& lock, Reply reply);
+    std::string Save(const Change& change);
+    std::string Compact();
+    void SyncPending(std::unique_lock<std::mutex>& lock);
+    void FailPending(const std::string& error);
 
     ServiceOptions options_;
     std::mutex mutex_;
     std::mt19937_64 rng_;
     std::vector<Deal> deals_;
+    std::unordered_map<std::string, size_t> dealIndex_;  // code and payment address to index
     std::map<std::string, Account> accounts_;
     long long feedbackSeq_ = 0;
-    bool dirty_ = false;
+    Change change_;  // of the request being handled
+
+    Journal journal_;
+    std::vector<Pending*> pending_;  // appended, waiting for a sync, oldest first
+    bool syncing_ = false;
+    std::condition_variable synced_;
 };
 
 // {"result":{"success":..,"message":..},"payload":base64("<pre>"+text+"</pre>")}

@@ -1,14 +1,5 @@
-// Persistence: the state as JSON, the state file read at start and written
-// whole after every change.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
+// The state as JSON, in snapshots and records of changes, and the state file
+// read at start.
 #include "Log.h"
 #include "Service.h"
 #include "ServiceHelpers.h"
@@ -17,7 +8,10 @@ namespace devd {
 
 namespace {
 
-const char* const kFormat = "velk-devd state 1";
+// The first format was one JSON document; the second is a journal: such a
+// document (the snapshot) on the first line, then a record per change.
+const char* const kFormat = "velk-devd state 2";
+const char* const kFirstFormat = "velk-devd state 1";
 
 // Each stored member is named once, in the field lists below; Writer and
 // Reader make the same list save or load it.
@@ -109,55 +103,6 @@ Account AccountFromJson(const json& j) {
     return a;
 }
 
-[[noreturn]] void CannotWrite(const std::string& tmp, int err) {
-    throw std::runtime_error("cannot write " + tmp + ": " + std::strerror(err));
-}
-
-void WriteAll(int fd, const std::string& text, const std::string& tmp) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            CannotWrite(tmp, err);
-        }
-        done += (size_t)n;
-    }
-}
-
-// Makes a rename in the folder of `path` durable.
-void SyncFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
-
-// Written to a new file, then renamed over `path`: a crash leaves the old
-// state or the new one, never half of one.
-void SaveFile(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp." + std::to_string(getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) CannotWrite(tmp, errno);
-    WriteAll(fd, text, tmp);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        CannotWrite(tmp, errno);
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        throw std::runtime_error("cannot rename " + tmp + " to " + path + ": " + std::strerror(err));
-    }
-    SyncFolderOf(path);
-}
-
 }  // namespace
 
 json Service::StateJson() const {
@@ -171,46 +116,100 @@ json Service::StateJson() const {
     return state;
 }
 
-void Service::FromJson(const json& s) {
-    if (!s.is_object() || s.value("format", "") != kFormat)
-        throw std::runtime_error(std::string("not a velk-devd state file (no \"format\": \"") + kFormat + "\")");
-    std::vector<Deal> deals;
-    for (const json& j : s.at("deals")) deals.push_back(DealFromJson(j));
-    std::map<std::string, Account> accounts;
-    for (const json& j : s.at("accounts")) {
-        Account a = AccountFromJson(j);
-        accounts[a.address] = a;
+// Only what the change touched, as it is now.
+json Service::RecordJson(const Change& change) const {
+    json record = json::object();
+    record["feedbackSeq"] = feedbackSeq_;
+    if (!change.deals.empty()) {
+        json& deals = record["deals"] = json::array();
+        for (auto& [index, before] : change.deals) deals.push_back(DealJson(deals_[index]));
     }
-    deals_ = std::move(deals);
-    accounts_ = std::move(accounts);
-    feedbackSeq_ = s.at("feedbackSeq").get<long long>();
+    if (!change.accounts.empty()) {
+        json& accounts = record["accounts"] = json::array();
+        for (auto& [address, before] : change.accounts) {
+            auto it = accounts_.find(address);
+            if (it != accounts_.end()) accounts.push_back(AccountJson(it->second));
+        }
+    }
+    return record;
+}
+
+void Service::IndexDeal(size_t index) {
+    const Deal& d = deals_[index];
+    for (const std::string* key : {&d.code, &d.payAddress}) {
+        auto [it, fresh] = dealIndex_.emplace(*key, index);
+        if (!fresh && it->second != index)
+            throw std::runtime_error("the deal code or payment address " + *key + " appears twice");
+    }
+}
+
+void Service::FromJson(const json& s) {
+    const std::string format = s.value("format", "");
+    if (format != kFormat && format != kFirstFormat)
+        throw std::runtime_error(std::string("not a velk-devd state file (no \"format\": \"") + kFormat + "\")");
+    deals_.clear();
+    dealIndex_.clear();
+    accounts_.clear();
+    feedbackSeq_ = 0;
+    ApplyRecord(s, true);
+}
+
+// A snapshot and a record have the same members. The deals and accounts of a
+// record replace those of the same code or address, or come in addition; in
+// a snapshot each appears once.
+void Service::ApplyRecord(const json& r, bool isSnapshot) {
+    for (const json& j : r.value("deals", json::array())) {
+        Deal d = DealFromJson(j);
+        if (d.feedback && d.feedback->seq < 0) throw std::runtime_error("deal " + d.code + ": negative feedback seq");
+        auto it = dealIndex_.find(d.code);
+        if (it != dealIndex_.end() && isSnapshot) throw std::runtime_error("deal code " + d.code + " appears twice");
+        if (it != dealIndex_.end()) {
+            if (deals_[it->second].payAddress != d.payAddress)
+                throw std::runtime_error("deal " + d.code + " changes its payment address");
+            deals_[it->second] = std::move(d);
+            continue;
+        }
+        deals_.push_back(std::move(d));
+        IndexDeal(deals_.size() - 1);
+    }
+    for (const json& j : r.value("accounts", json::array())) {
+        Account a = AccountFromJson(j);
+        if (isSnapshot && accounts_.count(a.address))
+            throw std::runtime_error("account " + a.address + " appears twice");
+        accounts_[a.address] = std::move(a);
+    }
+    feedbackSeq_ = r.at("feedbackSeq").get<long long>();
+    if (feedbackSeq_ < 0) throw std::runtime_error("feedbackSeq is negative: " + std::to_string(feedbackSeq_));
 }
 
 std::string Service::Load() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (options_.stateFile.empty()) return "";
-    std::ifstream in(options_.stateFile, std::ios::binary);
-    if (!in) {
-        if (errno == ENOENT) return "";  // first run: the file comes with the first change
-        return "cannot read " + options_.stateFile + ": " + std::strerror(errno);
+    const std::string& path = options_.stateFile;
+    if (path.empty()) return "";
+    JournalText text;
+    bool missing = false;
+    if (std::string error = ReadJournal(path, text, missing); !error.empty()) return path + ": " + error;
+    if (!missing) {
+        try {
+            FromJson(text.snapshot);
+        } catch (const std::exception& e) { return path + ": " + e.what(); }
+        for (size_t i = 0; i < text.records.size(); ++i) {
+            try {
+                ApplyRecord(text.records[i], false);
+            } catch (const std::exception& e) { return path + ": line " + std::to_string(i + 2) + ": " + e.what(); }
+        }
+        if (text.dropped)
+            Log("velk-devd: " + path + ": dropped its last record, " + std::to_string(text.dropped) +
+                " bytes cut short by a crash (it was never acknowledged)");
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    try {
-        FromJson(json::parse(buf.str()));
-    } catch (const std::exception& e) { return options_.stateFile + ": " + e.what(); }
+    journal_.RemoveStaleTemps();
+    // When no fresh snapshot can be written, changes go on after the last whole record.
+    if (std::string error = Compact(); !error.empty()) {
+        Log("velk-devd: state not compacted at start: " + error);
+        if (!missing) error = journal_.Reopen(text.wholeSize);
+        if (!error.empty()) Log("velk-devd: " + error + "; changes fail until the state file can be written");
+    }
     return "";
-}
-
-// A failed save keeps dirty_ set, so the next request tries again.
-void Service::SaveIfChanged() {
-    if (!dirty_ || options_.stateFile.empty()) return;
-    try {
-        SaveFile(options_.stateFile, StateJson().dump(1, ' ', false, json::error_handler_t::replace) + "\n");
-        dirty_ = false;
-    } catch (const std::exception& e) {
-        Log(std::string("velk-devd: state not saved (kept in memory, tried again at the next change): ") + e.what());
-    }
 }
 
 }  // namespace devd

@@ -12,16 +12,18 @@
 #include <iostream>
 #include <thread>
 
+#include "HttpServer.h"
+#include "Limits.h"
 #include "Log.h"
 #include "Options.h"
 #include "Service.h"
 #include "Text.h"
 
+using devd::HttpServer;
+using devd::kMaxBody;
 using devd::Log;
 
 namespace {
-
-constexpr size_t kMaxBody = 1 << 20;  // 1 MB
 
 std::string Now() { return devd::FormatTime(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ"); }
 
@@ -87,9 +89,15 @@ std::string ErrorText(int status) {
     }
 }
 
+void Fail(httplib::Response& res, int status, const std::string& message) {
+    res.status = status;
+    res.set_content(devd::Envelope(false, message, message).dump(), "application/json");
+}
+
 // Every method goes to the service, which answers 404 and 405 itself.
 void Route(httplib::Server& server, devd::Service& service) {
     auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
+        if (req.body.size() > kMaxBody) return Fail(res, 413, ErrorText(413));  // chunked, within the allowance
         const auto query = QueryOf(req.target);
         devd::Reply reply = service.Handle(req.method, req.path, query, req.body);
         res.status = reply.status;
@@ -104,6 +112,17 @@ void Route(httplib::Server& server, devd::Service& service) {
     server.Options(".*", handle);
 }
 
+// Where a body ends must not be a guess: two lengths, or a length beside
+// chunking, are refused, and the connection closed after the reply.
+httplib::Server::HandlerResponse RefuseTwoLengths(const httplib::Request& req, httplib::Response& res) {
+    const size_t lengths = req.get_header_value_count("Content-Length");
+    if (lengths == 0 || (lengths == 1 && !req.has_header("Transfer-Encoding")))
+        return httplib::Server::HandlerResponse::Unhandled;
+    if (devd::Connection* connection = HttpServer::Current()) connection->CloseAfterReply();
+    Fail(res, 400, "bad request: the body's length is given twice");
+    return httplib::Server::HandlerResponse::Handled;
+}
+
 // The replies httplib makes itself (413, bad requests, exceptions) get the envelope too.
 void Configure(httplib::Server& server) {
     server.set_payload_max_length(kMaxBody);
@@ -113,9 +132,11 @@ void Configure(httplib::Server& server) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    server.set_pre_routing_handler(RefuseTwoLengths);
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        res.set_content(devd::Envelope(false, ErrorText(res.status), ErrorText(res.status)).dump(), "application/json");
+        const devd::Connection* connection = HttpServer::Current();
+        if (connection && connection->Overflowed()) res.status = 413;  // cut off however it was framed
+        if (res.body.empty()) Fail(res, res.status, ErrorText(res.status));
     });
     server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
@@ -127,12 +148,6 @@ void Configure(httplib::Server& server) {
             std::to_string(res.status) + " " + std::to_string(req.body.size()) + "B in, " +
             std::to_string(res.body.size()) + "B out");
     });
-}
-
-// The port bound, or 0 when the address cannot be had.
-int Bind(httplib::Server& server, const devd::Options& options) {
-    if (options.port == 0) return std::max(server.bind_to_any_port(options.host), 0);
-    return server.bind_to_port(options.host, options.port) ? options.port : 0;
 }
 
 void LogStart(const devd::Options& options, int port) {
@@ -156,14 +171,14 @@ sigset_t BlockStopSignals() {
     return stopSignals;
 }
 
-void ServeUntilStopped(httplib::Server& server, const sigset_t& stopSignals) {
+void ServeUntilStopped(HttpServer& server, const sigset_t& stopSignals) {
     std::atomic<bool> signalled{false};
     std::thread stopper([&server, &signalled, stopSignals] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
         if (signalled.exchange(true)) return;  // the wake-up below
         Log(std::string("velk-devd: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
-        server.stop();
+        server.Shutdown();
     });
     server.listen_after_bind();
     // A stop that did not come from a signal: wake the stopper thread so it can be joined.
@@ -199,10 +214,10 @@ int main(int argc, char** argv) {
     }
 
     const sigset_t stopSignals = BlockStopSignals();
-    httplib::Server server;
+    HttpServer server;
     Configure(server);
     Route(server, service);
-    const int port = Bind(server, options);
+    const int port = server.Bind(options.host, options.port);
     if (port == 0) {
         std::cerr << "velk-devd: cannot listen on " << options.host << ":" << options.port << "\n";
         return 1;

@@ -29,10 +29,11 @@ fail() {
     exit 1
 }
 
-# start_devd [OPTION...]: starts the daemon on a free port and sets $addr.
+# start_devd [OPTION...]: starts the daemon ("${devd_cmd[@]}") on a free port and sets $addr.
+devd_cmd=("$devd")
 start_devd() {
     rm -f "$tmp/port"
-    "$devd" --listen 127.0.0.1:0 --port-file "$tmp/port" "$@" 2>>"$tmp/devd.log" &
+    "${devd_cmd[@]}" --listen 127.0.0.1:0 --port-file "$tmp/port" "$@" 2>>"$tmp/devd.log" &
     pid=$!
     for _ in $(seq 100); do
         [[ -s $tmp/port ]] && break
@@ -183,7 +184,7 @@ persistence)
     new_deal; second=$deal
     stop_devd
     [[ -s $state ]] || fail "no state file"
-    grep -q '"format": "velk-devd state 1"' "$state" || fail "not a state file"
+    head -n 1 "$state" | grep -q '"format":"velk-devd state 2"' || fail "not a state file"
     ls "$tmp" | grep -q '\.tmp\.' && fail "a temporary state file was left behind"
     start_devd --state "$state"
     cli deal status -i "$first";  rc_is 0; line "State: Paid"
@@ -201,6 +202,30 @@ persistence)
     [[ $st -eq 1 ]] || fail "a damaged state file gave exit code $st"
     grep -q "state.json" "$tmp/err" || fail "the message does not name the state file"
     [[ $(cat "$state") == '{ half a file' ]] || fail "the damaged state file was changed"
+    ;;
+failed_save)
+    state=$tmp/state.json
+    # A file size limit of 8 kB makes the saves fail after a few deals.
+    devd_cmd=(bash -c 'trap "" XFSZ; ulimit -f 8; exec "$@"' limited "$devd")
+    start_devd --state "$state"
+    acked=()
+    for _ in $(seq 40); do
+        cli deal create -a shop.example -s SELLER1 -c CUSTOMER1 -t prepayment -g 0.5
+        grep -qx "success: true" "$tmp/out" || break
+        acked+=("$(sed -n 's/^Code: //p' "$tmp/out")")
+    done
+    line "success: false"; has "state not saved: "
+    [[ ${#acked[@]} -gt 0 && ${#acked[@]} -lt 40 ]] || fail "${#acked[@]} deals saved before a failure"
+    grep -q "state not saved" "$tmp/devd.log" || fail "the failed save is not logged"
+    raw -d '{"type":"prepayment","seller":{"address":"S"},"customer":{"address":"C"},"payment":{"sum":"1"}}' "$addr/api/v1/deal/create"
+    has "HTTP 500"; has '"success":false'
+    cli account status SELLER1; line "Deals as seller: ${#acked[@]} (positive feedback: 0)"
+    kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    devd_cmd=("$devd")
+    start_devd --state "$state"
+    for code in "${acked[@]}"; do cli deal status "$code"; rc_is 0; line "State: Waiting for payment"; done
+    cli account status SELLER1; line "Deals as seller: ${#acked[@]} (positive feedback: 0)"
+    stop_devd
     ;;
 bad_requests)
     start_devd

@@ -1,0 +1,17 @@
+// What one client may take of the daemon. Named once here: the HTTP layer
+// applies them and --help states them.
+#pragma once
+#include <cstddef>
+
+namespace devd {
+
+constexpr size_t kMaxBody = 1 << 20;  // 1 MB, however the body is framed
+constexpr int kMaxConnections = 512;  // served at once, a worker thread each
+constexpr int kListenBacklog = 1024;  // connections waiting to be accepted
+constexpr int kIdleSeconds = 2;       // a kept-alive connection without a request is closed
+constexpr int kRequestSeconds = 5;    // a request must arrive whole within this
+constexpr int kReadPauseSeconds = 1;  // and never pause longer than this
+constexpr int kWriteSeconds = 5;      // a reply the client does not read is given up
+constexpr int kRequestsPerConnection = 100;
+
+}  // namespace devd
