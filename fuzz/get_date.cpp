@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         FUZZ_REQUIRE(!expected.empty());
     } catch (const Failure& e) {
         // An argument never holds a NUL byte; a message ends at the first one.
-        FUZZ_REQUIRE(e.what() == "invalid time value: " + value.substr(0, value.find('\0')) +
-                     " (use YYYY-MM-DD, \"YYYY-MM-DD HH:MM:SS\" or an offset such as 30M, 12H, 7D)");
+        const std::string message = "invalid time value: " + value +
+                                    " (use YYYY-MM-DD, \"YYYY-MM-DD HH:MM:SS\" or an offset such as 30M, 12H, 7D)";
+        FUZZ_REQUIRE(e.what() == message.substr(0, message.find('\0')));
         FUZZ_REQUIRE(expected.empty());
     }
     return 0;
