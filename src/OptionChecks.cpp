@@ -7,50 +7,16 @@ namespace {
 constexpr long kMaxTimeout = 86400;
 
 // Every option of every group, short and long spellings.
+// clang-format off
 const char* const kOptionSpellings[] = {
-    "--debug",
-    "--address",
-    "--help",
-    "-h",
-    "--version",
-    "--timeout",
-    "--json",  // global
-    "-i",
-    "--info",
-    "-r",
-    "--rating",
-    "-s",
-    "--status",
-    "-f",
-    "--feedbacks",  // account status
-    "-d",
-    "--date",
-    "--signature",
-    "-p",
-    "--pgp",
-    "-u",
-    "--url",
-    "-b",
-    "--bitmessage",  // account update
-    "-a",
-    "--at",
-    "--seller",
-    "-c",
-    "--customer",
-    "-t",
-    "--type",
-    "-g",
-    "--sum",
-    "-l",
-    "--leave_before",
-    "--leave-before",
-    "--pay",  // deal create
-    "--is-paid",
-    "--positive",
-    "--refund",
-    "-m",
-    "--message",  // the other deal subcommands
+    "--debug", "--address", "--help", "-h", "--version", "--timeout", "--json",                 // global
+    "-i", "--info", "-r", "--rating", "-s", "--status", "-f", "--feedbacks",                     // account status
+    "-d", "--date", "--signature", "-p", "--pgp", "-u", "--url", "-b", "--bitmessage",           // account update
+    "-a", "--at", "--seller", "-c", "--customer", "-t", "--type", "-g", "--sum", "-l", "--leave_before",
+    "--leave-before", "--pay",                                                                   // deal create
+    "--is-paid", "--positive", "--refund", "-m", "--message",                                    // the other deal subcommands
 };
+// clang-format on
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 

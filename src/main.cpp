@@ -88,12 +88,11 @@ bool Matches(const Route& route, const InputParser& input) {
     return true;
 }
 
-Outcome Run(int argc, char** argv) {
+Outcome Run(const InputParser& input, int argc, char** argv) {
     if (!CurlAvailable()) throw Failure("curl: not found");
     global_argv = argv;
     global_argc = argc;
 
-    const InputParser input(argc, argv);
     RefuseJoinedValues(input);
     Context context;
     context.timeout = TimeoutOf(input, kDefaultTimeout);
@@ -119,9 +118,10 @@ int main(int argc, char** argv) {
     bool json = false;
     std::string line;
     try {
-        json = InputParser(argc, argv).cmdWordExists("--json");
+        const InputParser input(argc, argv);
+        json = input.cmdWordExists("--json");
         CheckStandardDescriptors();
-        Outcome out = Run(argc, argv);
+        Outcome out = Run(input, argc, argv);
         if (out.isError) out.text = ErrorText(out.text.substr(0, out.text.size() - 1), json);
         return Emit(out);
     } catch (const WriteError& e) {
