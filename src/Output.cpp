@@ -65,4 +65,3 @@ void ReportWriteError(int error) {
     static_cast<void>(WriteAll(STDERR_FILENO, kWriteError + std::string(std::strerror(error)) + "\n"));
 }
 
-Failure InvalidResponse(const std::string& why) { return Failure("Invalid response from the server: " + why); }

@@ -2,12 +2,7 @@
 #include <stdexcept>
 #include <string>
 
-// What a command prints and the exit code it ends with.
-struct Outcome {
-    std::string text;
-    int code = 0;
-    bool isError = false;  // the text is one line that says why the run failed
-};
+#include "Outcome.h"
 
 // Writes the text to standard output, all of it; on a terminal, control
 // characters are written as "?" (ForTerminal). Throws WriteError when the
@@ -36,12 +31,3 @@ private:
 
 // "velk-cli: write error: <the system's message>" and a line end, on standard error.
 void ReportWriteError(int error);
-
-// An error that ends the run: main prints its message as one line and exits 1.
-class Failure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A reply that is not what the command can read.
-Failure InvalidResponse(const std::string& why);

@@ -1,0 +1,3 @@
+#include "Outcome.h"
+
+Failure InvalidResponse(const std::string& why) { return Failure("Invalid response from the server: " + why); }
