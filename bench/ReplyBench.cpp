@@ -11,13 +11,15 @@ const std::string kCommandLine = "curl -s 127.0.0.1:4999/api/v1/account/status?a
 
 void StatusReply(benchmark::State& state) {
     const std::string reply = StatusEnvelope(Size(state));
-    for (auto _ : state) benchmark::DoNotOptimize(AccountStatusReply(reply, kCommandLine, Context{}));
+    for (auto _ : state) benchmark::DoNotOptimize(Delivered(Context{}, {kCommandLine, reply}, AccountStatusReply));
     Throughput(state, reply);
 }
 
 void FeedbacksReply(benchmark::State& state) {
     const std::string reply = FeedbackList(Size(state));
-    for (auto _ : state) benchmark::DoNotOptimize(AccountFeedbacksReply(reply, kAllFeedbacks, kCommandLine, Context{}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Delivered(Context{}, {kCommandLine, reply},
+                                           [&](const Exchange& e) { return AccountFeedbacksReply(e, kAllFeedbacks); }));
     Throughput(state, reply);
 }
 

@@ -56,11 +56,16 @@ inline Context DebugContext(bool debug) {
     return context;
 }
 
-// A reply half as a command meets it: behind the one road's rule for an
-// empty reply.
+// A reply half as a command meets it: an empty reply is the road's failure,
+// shown as main shows it; any other failure goes on.
 template <class Half>
 Outcome OnTheRoad(const std::string& reply, Half half) {
-    return Rendered(reply, "", [&](const std::string& r, const std::string&) { return half(r); });
+    try {
+        return half(reply);
+    } catch (const Failure& failure) {
+        if (!reply.empty()) throw;
+        return {failure.what() + std::string("\n"), 1};
+    }
 }
 
 inline bool operator==(const Outcome& a, const Outcome& b) { return a.text == b.text && a.code == b.code; }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Output.h"
+#include "Outcome.h"
 
 // The printed forms of the reply halves written out plainly, as the commands
 // describe them: the library's inserting lookups on a copy of the reply, so

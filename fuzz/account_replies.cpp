@@ -13,21 +13,31 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::string reply = TextOf(data, size);
 
     auto status = [](const std::string& r, bool debug) {
-        return OnTheRoad(r, [&](const std::string& x) { return AccountStatusReply(x, kLine, DebugContext(debug)); });
+        return OnTheRoad(r, [&](const std::string& x) {
+            return Delivered(DebugContext(debug), {kLine, x}, AccountStatusReply);
+        });
     };
     auto info = [](const std::string& r, bool debug) {
-        return OnTheRoad(
-            r, [&](const std::string& x) { return AccountInfoReply(x, kBitcoin, kLine, DebugContext(debug)); });
+        return OnTheRoad(r, [&](const std::string& x) {
+            return Delivered(DebugContext(debug), {kLine, x},
+                             [&](const Exchange& e) { return AccountInfoReply(e, kBitcoin); });
+        });
     };
     auto rating = [](const std::string& r, bool debug) {
-        return OnTheRoad(r, [&](const std::string& x) { return AccountRaitingReply(x, kLine, DebugContext(debug)); });
+        return OnTheRoad(r, [&](const std::string& x) {
+            return Delivered(DebugContext(debug), {kLine, x}, AccountRaitingReply);
+        });
     };
     auto update = [](const std::string& r, bool debug) {
-        return OnTheRoad(r, [&](const std::string& x) { return AccountUpdateReply(x, kLine, DebugContext(debug)); });
+        return OnTheRoad(r, [&](const std::string& x) {
+            return Delivered(DebugContext(debug), {kLine, x}, AccountUpdateReply);
+        });
     };
     auto feedbacks = [](const std::string& r, int fb, bool debug) {
-        return OnTheRoad(
-            r, [&](const std::string& x) { return AccountFeedbacksReply(x, fb, kLine, DebugContext(debug)); });
+        return OnTheRoad(r, [&](const std::string& x) {
+            return Delivered(DebugContext(debug), {kLine, x},
+                             [&](const Exchange& e) { return AccountFeedbacksReply(e, fb); });
+        });
     };
 
     CheckHalf(

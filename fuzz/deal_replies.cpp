@@ -11,14 +11,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::string reply = TextOf(data, size);
 
     auto create = [](const std::string& r, bool debug) {
-        return OnTheRoad(r, [&](const std::string& x) { return CreateReply(x, kLine, DebugContext(debug)); });
+        return OnTheRoad(r, [&](const std::string& x) {
+            return Delivered(DebugContext(debug), {kLine, x}, CreateReply);
+        });
     };
     auto action = [](const std::string& r, bool debug) {
-        return OnTheRoad(r, [&](const std::string& x) { return ActionReply(x, kLine, DebugContext(debug)); });
+        return OnTheRoad(r, [&](const std::string& x) {
+            return Delivered(DebugContext(debug), {kLine, x}, ActionReply);
+        });
     };
     auto status = [](const std::string& r, bool debug, bool checkPaid) {
-        return OnTheRoad(r,
-                         [&](const std::string& x) { return StatusReply(x, kLine, DebugContext(debug), checkPaid); });
+        return OnTheRoad(r, [&](const std::string& x) {
+            return Delivered(DebugContext(debug), {kLine, x},
+                             [&](const Exchange& e) { return StatusReply(e, checkPaid); });
+        });
     };
 
     CheckHalf(

@@ -2,12 +2,10 @@
 
 #include <vector>
 
-#include "JsonOutput.h"
+#include "Commands.h"
 #include "JsonWire.h"
 #include "Send.h"
-#include "ShowDebug.h"
 #include "cleanHtml.h"
-#include "help.h"
 #include "urlEncode.h"
 
 namespace {
@@ -35,12 +33,13 @@ std::string FirstBitmessage(const json& profile) {
     return list[0].get<std::string>();
 }
 
-// The printed text, one more line end, and the debug block when asked for.
-Outcome Printed(const std::string& text, const std::string& commandLine, const std::string& reply,
-                const Context& context) {
+// The printed text and one more line end; the debug block shows the text as
+// its payload.
+Outcome Printed(const std::string& text) {
     Outcome out{text + "\n", 0};
-    if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, true, text);
-    return WithJson(out, reply, context, PayloadForm::kDecoded);
+    out.debug = DebugView{true, kTheReply, text};
+    out.json = JsonView{PayloadForm::kDecoded};
+    return out;
 }
 
 }  // namespace
@@ -52,31 +51,31 @@ ApiRequest AccountStatusRequest(const std::string& address, const std::string& b
     return request;
 }
 
-Outcome AccountStatusReply(const std::string& reply, const std::string& commandLine, const Context& context) {
-    const json data = ParseReply(reply);
-    const std::string decoded = DecodedPayload(data);
+Outcome AccountStatusReply(const Exchange& exchange) {
+    const json data = ParseReply(exchange.reply);
+    std::string decoded = DecodedPayload(data);
     const bool success = SuccessFlag(data);
     Outcome out{cleanup_html(decoded) + "\n", success ? 0 : 1};
-    if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, success, decoded);
-    return WithJson(out, reply, context, PayloadForm::kCleaned);
+    out.debug = DebugView{success, kTheReply, std::move(decoded)};
+    out.json = JsonView{PayloadForm::kCleaned};
+    return out;
 }
 
 ApiRequest ProfileRequest(const std::string& address, const std::string& bkaddress) {
     return JsonRequest("", address, kProfilePath, ordered_json{{"code", bkaddress}});
 }
 
-Outcome AccountInfoReply(const std::string& reply, const std::string& bkaddress, const std::string& commandLine,
-                         const Context& context) {
-    const json profile = ParseReply(reply);
+Outcome AccountInfoReply(const Exchange& exchange, const std::string& bkaddress) {
+    const json profile = ParseReply(exchange.reply);
     std::string text = "bitcoin: " + bkaddress + "\n";
     text += "btckey: " + TextMember(profile, "btckey") + "\n";
     text += "bitmessage: " + FirstBitmessage(profile) + "\n";
     text += "pgpkey: " + TextMember(profile, "pgpkey") + "\n";
-    return Printed(text, commandLine, reply, context);
+    return Printed(text);
 }
 
-Outcome AccountRaitingReply(const std::string& reply, const std::string& commandLine, const Context& context) {
-    const json profile = ParseReply(reply);
+Outcome AccountRaitingReply(const Exchange& exchange) {
+    const json profile = ParseReply(exchange.reply);
     std::string text = "created: " + JsonText(Member(profile, "created")) + "\n";
     for (const char* role : {"seller", "customer"}) {
         const json& figures = Member(profile, role);
@@ -84,7 +83,7 @@ Outcome AccountRaitingReply(const std::string& reply, const std::string& command
         text += "    count: " + JsonText(Member(figures, "count")) + "\n";
         text += "    positive: " + JsonText(Member(figures, "positive")) + "\n";
     }
-    return Printed(text, commandLine, reply, context);
+    return Printed(text);
 }
 
 ApiRequest FeedbackListRequest(const std::string& address, const std::string& bkaddress) {
@@ -97,9 +96,8 @@ ApiRequest FeedbackListRequest(const std::string& address, const std::string& bk
     return JsonRequest("", address, kFeedbackListPath, search);
 }
 
-Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::string& commandLine,
-                              const Context& context) {
-    const json records = ParseReply(reply);
+Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
+    const json records = ParseReply(exchange.reply);
     if (!records.is_null() && !records.is_array()) throw InvalidResponse("no feedback list");
     int positive = 0;
     int negative = 0;
@@ -126,34 +124,34 @@ Outcome AccountFeedbacksReply(const std::string& reply, int fb, const std::strin
     text += "total: " + std::to_string(records.size()) + "\n";
     text += "positive: " + std::to_string(positive) + "\n";
     text += "neegative: " + std::to_string(negative) + "\n";
-    if (context.json && fb != kAllFeedbacks) return {ElementsJsonLine(reply, shownPlaces), 0};
-    return Printed(text, commandLine, reply, context);
+    Outcome out = Printed(text);
+    if (fb != kAllFeedbacks) out.json->places = std::move(shownPlaces);
+    return out;
+}
+
+int FeedbackFilterOf(const CommandCall& call) {
+    int fb = kAllFeedbacks;
+    for (const std::optional<std::string>& value : call.values("--feedbacks")) {
+        if (value == "p") fb = kPositiveFeedbacks;
+        if (value == "n") fb = kNegativeFeedbacks;
+    }
+    return fb;
 }
 
 Outcome AccountStatus(const Context& context, const std::string& bkaddress) {
-    return Send(
-        context, AccountStatusRequest(context.address, bkaddress),
-        [&](const std::string& reply, const std::string& line) { return AccountStatusReply(reply, line, context); });
+    return Send(context, AccountStatusRequest(context.address, bkaddress), AccountStatusReply);
 }
 
 Outcome AccountInfo(const Context& context, const std::string& bkaddress) {
     return Send(context, ProfileRequest(context.address, bkaddress),
-                [&](const std::string& reply, const std::string& line) {
-                    return AccountInfoReply(reply, bkaddress, line, context);
-                });
+                [&](const Exchange& exchange) { return AccountInfoReply(exchange, bkaddress); });
 }
 
 Outcome AccountRaiting(const Context& context, const std::string& bkaddress) {
-    return Send(
-        context, ProfileRequest(context.address, bkaddress),
-        [&](const std::string& reply, const std::string& line) { return AccountRaitingReply(reply, line, context); });
+    return Send(context, ProfileRequest(context.address, bkaddress), AccountRaitingReply);
 }
 
 Outcome AccountFeedbacks(const Context& context, const std::string& bkaddress, int fb) {
     return Send(context, FeedbackListRequest(context.address, bkaddress),
-                [&](const std::string& reply, const std::string& line) {
-                    return AccountFeedbacksReply(reply, fb, line, context);
-                });
+                [&](const Exchange& exchange) { return AccountFeedbacksReply(exchange, fb); });
 }
-
-Outcome AccountHelp(bool isRussian) { return {HelpText(kAccountStatusHelp, isRussian), 0}; }

@@ -4,34 +4,27 @@
 
 #include "ApiRequest.h"
 #include "Context.h"
-#include "InputParser.h"
-#include "Output.h"
+#include "Exchange.h"
+#include "Outcome.h"
 
-// The fixed parts (method, path, header) of the three update requests.
-ApiRequest AccountUpdateUrl();
-ApiRequest AccountUpdateBtm();
-ApiRequest AccountUpdatePgp();
+class CommandCall;
+
+// The fixed part (method, path, header) of the update request, whichever
+// member it changes.
+ApiRequest AccountUpdateRequest();
 
 // The url list cut at its commas; a comma at the very end adds no element.
 std::vector<std::string> SplitUrls(const std::string& urls);
 
-// The reply half shared by the three requests.
-Outcome AccountUpdateReply(const std::string& reply, const std::string& commandLine, const Context& context);
+// The reply half of every update.
+Outcome AccountUpdateReply(const Exchange& exchange);
 
-// account update: checks its options, then sends one of three requests. It
-// reads --address and --debug from its own tokens.
+// account update: checks its options, then sends the one change they name.
 class AccountUpdate {
 public:
-    AccountUpdate(const InputParser& parser, const Context& context);
-    Outcome Process();
+    explicit AccountUpdate(const CommandCall& call) : call(call) {}
+    Outcome Update();
 
 private:
-    InputParser parser;
-    Context context;
-
-    Outcome ProcessUrl(std::string date, std::string signature, std::string urls);
-    Outcome ProcessBitmessage(std::string date, std::string signature, std::string btmsg);
-    Outcome ProcessPgp(std::string date, std::string signature, std::string pgp);
-    Outcome Help();
-    Outcome Update();
+    const CommandCall& call;
 };

@@ -1,12 +1,14 @@
 #include "Context.h"
 
+#include "Options.h"
+
 std::string DaemonAddress(const InputParser& input) {
-    const std::string& value = input.getCmdOption("--address");
+    const std::string& value = input.getCmdOption(kAddressOption);
     return value.empty() ? kDefaultAddress : value;
 }
 
 bool DebugWanted(const InputParser& input) {
-    return input.cmdOptionExists("--debug") && !input.cmdWordExists("--json");
+    return input.cmdOptionExists(kDebugOption) && !input.cmdWordExists(kJsonOption);
 }
 
 std::string Invocation(int argc, char** argv) {

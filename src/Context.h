@@ -2,13 +2,10 @@
 #include <string>
 
 #include "InputParser.h"
+#include "TimeLimits.h"
 
 // The daemon every request goes to unless --address names another.
 constexpr char kDefaultAddress[] = "127.0.0.1:4999";
-
-// How long one request may take, in seconds, unless --timeout says otherwise
-// (curl's own default for connecting).
-constexpr int kDefaultTimeout = 300;
 
 // What every command knows of the run; main settles it once.
 struct Context {

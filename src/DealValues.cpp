@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "Output.h"
+#include "Outcome.h"
 
 namespace {
 

@@ -1,11 +1,8 @@
 #include "Deals.h"
 
+#include "Commands.h"
 #include "DealValues.h"
-#include "JsonOutput.h"
 #include "Send.h"
-#include "ShowDebug.h"
-#include "base64.h"
-#include "help.h"
 #include "urlEncode.h"
 
 namespace {
@@ -53,8 +50,8 @@ struct SignedText {
     std::string message, sign;
 };
 
-SignedText SignedTextOf(const InputParser& parser) {
-    SignedText text{GetVal(parser, "-m", "--message"), GetVal(parser, "-s", "--signature")};
+SignedText SignedTextOf(const CommandCall& call) {
+    SignedText text{call.value("--message"), call.value("--signature")};
     RequireSendable(text.message);
     RequireSendable(text.sign);
     return text;
@@ -81,13 +78,13 @@ ApiRequest CreateRequest(const std::string& address, const CreateOptions& option
     return JsonRequest("POST", address, kCreatePath, body);
 }
 
-Outcome CreateReply(const std::string& reply, const std::string& commandLine, const Context& context) {
-    const json data = ParseReply(reply);
-    const std::string lines = SuccessMessageLines(data);
-    const std::string decoded = DecodedPayload(data);
-    Outcome out{lines + decoded + "\n\n", 0};
-    if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, true, decoded);
-    return WithJson(out, reply, context, PayloadForm::kDecoded);
+Outcome CreateReply(const Exchange& exchange) {
+    const json data = ParseReply(exchange.reply);
+    std::string decoded = DecodedPayload(data);
+    Outcome out{SuccessMessageLines(data) + decoded + "\n\n", 0};
+    out.debug = DebugView{true, kTheReply, std::move(decoded)};
+    out.json = JsonView{PayloadForm::kDecoded};
+    return out;
 }
 
 // ---- status and the lookup
@@ -108,16 +105,17 @@ bool NamesPaidState(const std::string& decoded) {
     return false;
 }
 
-std::string StatusDebugLines(const std::string& commandLine, const std::string& reply) {
-    return "command line\n" + commandLine + "\n" + reply + "\n";
+std::string StatusDebugLines(const Exchange& exchange) {
+    return "command line\n" + exchange.commandLine + "\n" + exchange.reply + "\n";
 }
 
-Outcome StatusReply(const std::string& reply, const std::string& commandLine, const Context& context, bool checkPaid) {
-    const std::string decoded = DecodedPayload(ParseReply(reply));
+Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
+    const std::string decoded = DecodedPayload(ParseReply(exchange.reply));
     const bool isPayment = NamesPaidState(decoded);
     Outcome out{decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
-    if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, reply, true, decoded + "\n");
-    return WithJson(out, reply, context, PayloadForm::kDecoded);
+    out.debug = DebugView{true, kTheReply, decoded + "\n"};
+    out.json = JsonView{PayloadForm::kDecoded};
+    return out;
 }
 
 // ---- complete, cancel, negative feedback
@@ -149,12 +147,10 @@ std::optional<json> FoundDeal(const std::string& lookupReply) {
     throw InvalidResponse("no deal record");
 }
 
-Outcome NoDealFound(const std::string& deal, const std::string& commandLine, const std::string& reply,
-                    const Context& context) {
-    Outcome out{context.isDebug ? StatusDebugLines(commandLine, reply) : "", 1, true};
-    out.text +=
-        "no deal found for \"" + deal + "\" (a deal is named by its code or payment address as the last argument)\n";
-    return out;
+Failure NoDealFound(const std::string& deal, const Exchange& lookup, bool isDebug) {
+    return Failure(
+        "no deal found for \"" + deal + "\" (a deal is named by its code or payment address as the last argument)", "",
+        isDebug ? StatusDebugLines(lookup) : "");
 }
 
 ApiRequest CompleteRequest(const std::string& address, json deal, int refund) {
@@ -191,87 +187,59 @@ ApiRequest NegativeRequest(const std::string& address, const json& deal, const s
     return JsonRequest("", address, kFeedbackPath + url_encode(address), body, /*followRedirects=*/true);
 }
 
-Outcome ActionReply(const std::string& reply, const std::string& commandLine, const Context& context) {
-    const std::string lines = SuccessMessageLines(ParseReply(reply));
+Outcome ActionReply(const Exchange& exchange) {
+    std::string lines = SuccessMessageLines(ParseReply(exchange.reply));
     Outcome out{lines + "\n", 0};
-    if (context.isDebug) out.text += DebugBlock(context.invocation, commandLine, lines, false, reply);
-    return WithJson(out, reply, context, PayloadForm::kDecoded);
+    out.debug = DebugView{false, std::move(lines), kTheReply};
+    out.json = JsonView{PayloadForm::kDecoded};
+    return out;
 }
 
-// ---- the command object
+// It prints nothing and fails.
+Outcome DealWithoutSubcommand(const InputParser&, const Context&) { return {"", 1}; }
 
-struct Deals::Subcommand {
-    const char* word;
-    const HelpScreen& help;
-    Outcome (Deals::*run)();
-};
+// ---- the subcommands
 
-// The order of this table decides which subcommand wins when several words
-// are present, for help screens and for runs alike.
-const Deals::Subcommand Deals::kSubcommands[] = {
-    {"create", kDealCreateHelp, &Deals::Create},       {"status", kDealStatusHelp, &Deals::Status},
-    {"complete", kDealCompleteHelp, &Deals::Complete}, {"cancel", kDealCancelHelp, &Deals::Cancel},
-    {"negative", kDealNegativeHelp, &Deals::Negative},
-};
+Deals::Deals(const CommandCall& call) : call(call), context(call.context) {}
 
-Deals::Deals(const InputParser& parser, const Context& context) : parser(parser), context(context) {}
-
-Outcome Deals::Process() {
-    if (parser.cmdWordExists("--help") || parser.cmdWordExists("-h"))
-        for (const Subcommand& sub : kSubcommands)
-            if (parser.cmdWordExists(sub.word)) return {HelpText(sub.help, context.isRussian), 0};
-    return Update();
-}
-
-// "deal" without a subcommand word prints nothing and fails.
-Outcome Deals::Update() {
-    for (const Subcommand& sub : kSubcommands)
-        if (parser.cmdWordExists(sub.word)) return (this->*sub.run)();
-    return {"", 1};
-}
-
-std::string Deals::GetVal(std::string first, std::string second) { return ::GetVal(parser, first, second); }
+std::string Deals::GetVal(const char* option) { return call.value(option); }
 
 std::string Deals::GetDate(std::string date) { return GetDateAt(date, std::time(nullptr)); }
 
 Outcome Deals::Create() {
-    CreateOptions options{GetVal("-a", "--at"),   GetVal("-s", "--seller"), GetVal("-c", "--customer"),
-                          GetVal("-t", "--type"), GetVal("-g", "--sum"),    GetVal("-l", "--leave_before"),
-                          GetVal("-p", "--pay")};
-    const std::string& hyphenSpelling = parser.getCmdOption("--leave-before");
-    if (!hyphenSpelling.empty()) options.leaveBefore = hyphenSpelling;
+    CreateOptions options{GetVal("--at"),  GetVal("--seller"),       GetVal("--customer"), GetVal("--type"),
+                          GetVal("--sum"), GetVal("--leave-before"), GetVal("--pay")};
     if (!options.pay.empty()) options.pay = GetDate(options.pay);
     if (!options.leaveBefore.empty()) options.leaveBefore = GetDate(options.leaveBefore);
-    return Send(context, CreateRequest(context.address, options),
-                [&](const std::string& reply, const std::string& line) { return CreateReply(reply, line, context); });
+    return Send(context, CreateRequest(context.address, options), CreateReply);
 }
 
-ApiRequest Deals::CommonStatus() { return DealLookupRequest(context.address, parser.getLast()); }
+ApiRequest Deals::CommonStatus() { return DealLookupRequest(context.address, call.last()); }
 
 Outcome Deals::Status() {
-    const bool checkPaid = parser.cmdOptionExists("-i") || parser.cmdOptionExists("--is-paid");
+    const bool checkPaid = call.has("--is-paid");
     return Send(
-        context, CommonStatus(),
-        [&](const std::string& reply, const std::string& line) { return StatusReply(reply, line, context, checkPaid); },
+        context, CommonStatus(), [&](const Exchange& exchange) { return StatusReply(exchange, checkPaid); },
         StatusDebugLines);
 }
 
-// The same road twice: the lookup, then the action built from its reply.
+// A pure reading of the lookup between the two requests: nothing is sent
+// when the reply names no deal.
 Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bool allowAbsent) {
-    return Send(context, CommonStatus(), [&](const std::string& lookup, const std::string& lookupLine) {
-        std::optional<json> deal = allowAbsent ? std::optional<json>(DealRecord(lookup, true)) : FoundDeal(lookup);
-        if (!deal) return NoDealFound(parser.getLast(), lookupLine, lookup, context);
-        return Send(context, action(std::move(*deal)), [&](const std::string& reply, const std::string& line) {
-            return ActionReply(reply, line, context);
-        });
-    });
+    const Exchange lookup = Exchanged(context, CommonStatus());
+    RequireReply(lookup);
+    std::optional<json> deal =
+        allowAbsent ? std::optional<json>(DealRecord(lookup.reply, true)) : FoundDeal(lookup.reply);
+    if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
+    return Send(context, action(std::move(*deal)), ActionReply);
 }
 
 // Every refund value given is checked before anything is sent; "-r" wins.
 int Deals::RefundOption() const {
     int refund = 0;
-    for (const char* option : {"--refund", "-r"})
-        if (parser.cmdOptionExists(option)) refund = ParseRefund(parser.getCmdOption(option));
+    const std::vector<std::optional<std::string>> values = call.values("--refund");
+    for (auto value = values.rbegin(); value != values.rend(); ++value)
+        if (*value) refund = ParseRefund(**value);
     return refund;
 }
 
@@ -281,12 +249,12 @@ Outcome Deals::Complete() {
 }
 
 Outcome Deals::Cancel() {
-    const SignedText text = SignedTextOf(parser);
+    const SignedText text = SignedTextOf(call);
     return LookupThen(
         [&](json deal) { return CancelRequest(context.address, std::move(deal), text.message, text.sign); }, false);
 }
 
 Outcome Deals::Negative() {
-    const SignedText text = SignedTextOf(parser);
+    const SignedText text = SignedTextOf(call);
     return LookupThen([&](json deal) { return NegativeRequest(context.address, deal, text.message, text.sign); }, true);
 }

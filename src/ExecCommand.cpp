@@ -12,8 +12,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Output.h"
+#include "Outcome.h"
 #include "SignalRelay.h"
+#include "TimeLimits.h"
 
 extern char** environ;
 
@@ -22,8 +23,6 @@ namespace {
 const char kCurl[] = "curl";
 // Large reads: a reply of megabytes costs a few hundred system calls.
 constexpr std::size_t kReadChunk = 1 << 16;
-// How long curl has to end after SIGTERM before it gets SIGKILL.
-constexpr std::chrono::milliseconds kGrace{1000};
 constexpr std::chrono::milliseconds kReapPoll{10};
 // What execvp searches when PATH is not set.
 const char kDefaultPath[] = "/bin:/usr/bin";
@@ -116,7 +115,7 @@ void Wait(pid_t pid) {
 // either way.
 void End(pid_t pid) {
     kill(pid, SIGTERM);
-    const Clock::time_point giveUp = Clock::now() + kGrace;
+    const Clock::time_point giveUp = Clock::now() + kKillGrace;
     int status;
     while (Clock::now() < giveUp) {
         const pid_t reaped = waitpid(pid, &status, WNOHANG);

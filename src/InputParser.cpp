@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Options.h"
+
 namespace {
 const std::string& EmptyText() {
     static const std::string empty;
@@ -28,7 +30,7 @@ bool InputParser::cmdOptionExists(const std::string& option) const {
 const std::string& InputParser::getLast() const { return tokens.empty() ? EmptyText() : tokens.back(); }
 
 bool InputParser::isMessageText(std::size_t index) const {
-    for (const char* option : {"-m", "--message"}) {
+    for (const std::string& option : MessageSpellings()) {
         auto it = std::find(tokens.begin(), tokens.end(), option);
         if (it != tokens.end() && static_cast<std::size_t>(it - tokens.begin()) + 1 == index) return true;
     }
@@ -54,9 +56,11 @@ std::optional<std::string> InputParser::wordValue(const std::string& option) con
     return std::nullopt;
 }
 
-std::string GetVal(const InputParser& parser, const std::string& first, const std::string& second) {
-    std::string value = parser.getCmdOption(first);
-    const std::string& longValue = parser.getCmdOption(second);
-    if (!longValue.empty()) value = longValue;
+std::string GetVal(const InputParser& parser, const std::vector<std::string>& spellings) {
+    std::string value;
+    for (const std::string& spelling : spellings) {
+        const std::string& given = parser.getCmdOption(spelling);
+        if (!given.empty()) value = given;
+    }
     return value;
 }

@@ -18,8 +18,8 @@ public:
     const std::string& getLast() const;
 
     // Like cmdOptionExists, but the message text (the token after the first
-    // "-m" and after the first "--message") is never taken for a routing word:
-    // a feedback text "complete" must not complete a deal.
+    // occurrence of each message option, "-m" and "--message") is never taken
+    // for a routing word: a feedback text "complete" must not complete a deal.
     bool cmdWordExists(const std::string& word) const;
 
     // The tokens that routing reads: all but the message text.
@@ -33,7 +33,10 @@ private:
     bool isMessageText(std::size_t index) const;
 };
 
-// The value of an option spelled two ways: the token after the first
-// occurrence of each, the long spelling (second) winning; an empty token
-// counts as no value.
-std::string GetVal(const InputParser& parser, const std::string& first, const std::string& second);
+// The value of an option spelled several ways: the token after the first
+// occurrence of each, a later spelling winning; an empty token counts as no
+// value.
+std::string GetVal(const InputParser& parser, const std::vector<std::string>& spellings);
+inline std::string GetVal(const InputParser& parser, const std::string& first, const std::string& second) {
+    return GetVal(parser, {first, second});
+}

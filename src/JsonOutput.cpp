@@ -34,9 +34,4 @@ std::string ElementsJsonLine(const std::string& reply, const std::vector<std::si
     return Line(kept);
 }
 
-Outcome WithJson(Outcome out, const std::string& reply, const Context& context, PayloadForm form) {
-    if (context.json) out.text = ReplyJsonLine(reply, form);
-    return out;
-}
-
 std::string ErrorJsonLine(const std::string& line) { return Line(ordered_json{{"error", line}}); }

@@ -1,6 +1,6 @@
 #include "JsonWire.h"
 
-#include "Output.h"
+#include "Outcome.h"
 #include "Utf8.h"
 #include "base64.h"
 

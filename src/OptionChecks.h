@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "InputParser.h"
@@ -8,10 +9,10 @@
 
 // An option joined to its value with "=" ("--refund=50") is not read as that
 // option, so a run would go on without it: money actions without the
-// refund, requests to the default daemon. Any of the program's own option
-// spellings followed by "=" is refused.
+// refund, requests to the default daemon. Any spelling of the command table
+// followed by "=" is refused, whichever command runs.
 void RefuseJoinedValues(const InputParser& input);
 
-// The --timeout value in seconds: ASCII digits alone, 0 to 86400; the default
-// when the option is absent.
-int TimeoutOf(const InputParser& input, int fallback);
+// The --timeout value in seconds: ASCII digits alone, 0 to
+// kMaxTimeoutSeconds; nothing when the option is absent.
+std::optional<int> TimeoutOf(const InputParser& input);

@@ -1,25 +1,61 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
+
+// How a reply's text "payload" member appears in its --json line: decoded
+// from base64, or also cleaned to the text of its "<pre>" element.
+enum class PayloadForm { kDecoded, kCleaned };
+
+// The --json line of an outcome that came from a reply.
+struct JsonView {
+    PayloadForm form = PayloadForm::kDecoded;
+    // Only these elements of a list reply; absent: the whole reply.
+    std::optional<std::vector<std::size_t>> places = std::nullopt;
+};
+
+// A text of the --debug block: its own, or the reply itself (kTheReply),
+// which is not copied for it.
+using DebugPart = std::optional<std::string>;
+inline const DebugPart kTheReply = std::nullopt;
+
+// The parts of the --debug block that a reply half decides.
+struct DebugView {
+    bool success = true;
+    DebugPart result = kTheReply;
+    DebugPart payload = kTheReply;
+};
 
 // What a command prints and the exit code it ends with.
 struct Outcome {
     std::string text;
     int code = 0;
-    bool isError = false;  // the text is one line that says why the run failed
+    // --debug lines that come before everything else.
+    std::string preface = {};
+    // For an outcome of a reply: what the road adds with --debug and shows
+    // with --json. Absent for help screens and other fixed texts.
+    std::optional<DebugView> debug = std::nullopt;
+    std::optional<JsonView> json = std::nullopt;
 };
 
 // An error that ends the run: main prints its message as one line and exits 1,
-// and the reason, when there is one, on standard error.
+// after the preface (--debug lines already decided), and the reason, when
+// there is one, on standard error.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string& line, std::string reason = "")
-        : std::runtime_error(line), reason_(std::move(reason)) {}
+    explicit Failure(const std::string& line, std::string reason = "", std::string preface = "")
+        : std::runtime_error(line), reason_(std::move(reason)), preface_(std::move(preface)) {}
     const std::string& reason() const { return reason_; }
+    const std::string& preface() const { return preface_; }
+    // The road puts its --debug lines before a failure that passes through it.
+    void prependPreface(const std::string& text) { preface_.insert(0, text); }
 
 private:
     std::string reason_;
+    std::string preface_;
 };
 
 // A reply that is not what the command can read.

@@ -48,11 +48,6 @@ void Emit(const std::string& text) {
     if (const int error = TryEmit(text)) throw WriteError(error);
 }
 
-int Emit(const Outcome& outcome) {
-    Emit(outcome.text);
-    return outcome.code;
-}
-
 void CheckStandardDescriptors() {
     if (!IsOpen(STDOUT_FILENO)) throw WriteError(EBADF);
     OpenOnNullDevice(STDIN_FILENO);
@@ -64,4 +59,3 @@ WriteError::WriteError(int error) : std::runtime_error(std::strerror(error)), er
 void ReportWriteError(int error) {
     static_cast<void>(WriteAll(STDERR_FILENO, kWriteError + std::string(std::strerror(error)) + "\n"));
 }
-

@@ -2,14 +2,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "Outcome.h"
-
 // Writes the text to standard output, all of it; on a terminal, control
 // characters are written as "?" (ForTerminal). Throws WriteError when the
 // text cannot be written.
 void Emit(const std::string& text);
-// Writes the outcome's text and returns its exit code.
-int Emit(const Outcome& outcome);
 // Emit that reports instead of throwing: 0, or the errno of the failed write.
 int TryEmit(const std::string& text);
 

@@ -1,5 +1,5 @@
 #include "Replace.h"
 
-Outcome NoResponse(const std::string& mgs) {
-    return {"No response from the server." + mgs + "\n", kNoResponseCode, true};
+Failure NoResponse(const std::string& mgs, const std::string& preface) {
+    return Failure("No response from the server." + mgs, "", preface);
 }

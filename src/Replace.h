@@ -1,10 +1,8 @@
 #pragma once
 #include <string>
 
-#include "Output.h"
+#include "Outcome.h"
 
-constexpr int kNoResponseCode = 1;
-
-// The outcome of a request that got no reply at all: "No response from the
-// server." and mgs, exit 1.
-Outcome NoResponse(const std::string& mgs);
+// A request that got no reply at all: "No response from the server." and
+// mgs, after the preface (--debug lines already decided).
+Failure NoResponse(const std::string& mgs, const std::string& preface = "");

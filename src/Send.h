@@ -4,17 +4,27 @@
 
 #include "ApiRequest.h"
 #include "Context.h"
-#include "Output.h"
+#include "Exchange.h"
+#include "Outcome.h"
 
-// What a command makes of a reply text: its printed text and exit code.
-using ReplyHalf = std::function<Outcome(const std::string& reply, const std::string& commandLine)>;
-// Text that --debug writes before anything else, whatever the reply turns out to be.
-using Preface = std::function<std::string(const std::string& commandLine, const std::string& reply)>;
+// What a command makes of a reply: its printed text, exit code, and the
+// parts of the --debug block and the --json line that depend on it.
+using ReplyHalf = std::function<Outcome(const Exchange& exchange)>;
+// Lines that --debug writes before anything else, whatever the reply turns
+// out to be.
+using Preface = std::function<std::string(const Exchange& exchange)>;
 
-// The one road of every request: runs it, then renders the reply (Rendered).
-// A preface is written at once, so it shows even when rendering fails.
+// Runs the request.
+Exchange Exchanged(const Context& context, const ApiRequest& request);
+// An empty reply means the daemon gave none: throws NoResponse, after the
+// preface.
+void RequireReply(const Exchange& exchange, const std::string& preface = "");
+
+// The one road of every request: runs it (Exchanged), then Delivered.
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface = {});
 
-// An empty reply means the daemon gave none: "No response from the server.",
-// exit 1. Any other reply goes to the reply half.
-Outcome Rendered(const std::string& reply, const std::string& commandLine, const ReplyHalf& render);
+// The reply rendered, then the debug block added or the --json line put in
+// place of the text, as the run asks; the preface goes first, also before a
+// failure. An empty reply throws NoResponse.
+Outcome Delivered(const Context& context, const Exchange& exchange, const ReplyHalf& render,
+                  const Preface& preface = {});

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "HelpTexts.h"
-#include "Output.h"
+#include "Outcome.h"
 
 // The value of environment variable tag, or def when it is not set.
 const char* GetEnv(const char* tag, const char* def);

@@ -30,12 +30,16 @@ std::pair<std::string, std::string> Expected(const Route& r) {
     switch (r.action) {
         case Action::Status:
             return {"GET /api/v1/account/status?address=" + url_encode(r.bkaddress) + " [] ",
-                    AccountStatusReply(kStatus, "", kPlain).text};
-        case Action::Info: return {profile, AccountInfoReply(kProfile, r.bkaddress, "", kPlain).text};
-        case Action::Rating: return {profile, AccountRaitingReply(kProfile, "", kPlain).text};
+                    Delivery(kPlain, "", kStatus, AccountStatusReply).text};
+        case Action::Info:
+            return {profile, Delivery(kPlain, "", kProfile, [&](const Exchange& e) {
+                                 return AccountInfoReply(e, r.bkaddress);
+                             }).text};
+        case Action::Rating: return {profile, Delivery(kPlain, "", kProfile, AccountRaitingReply).text};
         case Action::Feedbacks:
-            return {"POST /api/v1/deal/feedback/list [application/json] " + *FeedbackListRequest("", r.bkaddress).body,
-                    AccountFeedbacksReply(kList, r.fb, "", kPlain).text};
+            return {
+                "POST /api/v1/deal/feedback/list [application/json] " + *FeedbackListRequest("", r.bkaddress).body,
+                Delivery(kPlain, "", kList, [&](const Exchange& e) { return AccountFeedbacksReply(e, r.fb); }).text};
     }
     return {};
 }

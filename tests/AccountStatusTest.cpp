@@ -55,13 +55,15 @@ TEST(AccountStatusReply, PrintsTheCleanedPayloadAndExitsOnTheFlag) {
     };
     for (const auto& c : cases)
         ExpectOutcome(
-            OnTheRoad(c.reply, [](const std::string& r) { return AccountStatusReply(r, "curl -s x", kPlain); }), c);
+            OnTheRoad(c.reply,
+                      [](const std::string& r) { return Delivery(kPlain, "curl -s x", r, AccountStatusReply); }),
+            c);
 }
 
 TEST(AccountStatusReply, RefusesRepliesOfAnotherShape) {
     for (const char* reply : {"not json", " \n", R"({"result":{"success":"yes"},"payload":""})",
                               R"({"result":{"success":true},"payload":5})", R"({"result":[true]})", "[1]", "\"text\""})
-        ExpectInvalidReply([](const std::string& r) { return AccountStatusReply(r, "", kPlain); }, reply);
+        ExpectInvalidReply([](const std::string& r) { return Delivery(kPlain, "", r, AccountStatusReply); }, reply);
 }
 
 TEST(AccountInfoReply, PrintsTheArgumentAndTheFirstBitmessage) {
@@ -74,14 +76,22 @@ TEST(AccountInfoReply, PrintsTheArgumentAndTheFirstBitmessage) {
         {"", kNoReply, 1},
     };
     for (const auto& c : cases)
-        ExpectOutcome(OnTheRoad(c.reply, [](const std::string& r) { return AccountInfoReply(r, "1Abc", "", kPlain); }),
+        ExpectOutcome(OnTheRoad(c.reply,
+                                [](const std::string& r) {
+                                    return Delivery(kPlain, "", r,
+                                                    [&](const Exchange& e) { return AccountInfoReply(e, "1Abc"); });
+                                }),
                       c);
 }
 
 TEST(AccountInfoReply, RefusesMembersOfAnotherKind) {
     for (const char* reply : {R"({"btckey":5})", R"({"bitmessages":"BM-x"})", R"({"bitmessages":[5]})",
                               R"({"pgpkey":{}})", "[]", "not json"})
-        ExpectInvalidReply([](const std::string& r) { return AccountInfoReply(r, "1Abc", "", kPlain); }, reply);
+        ExpectInvalidReply(
+            [](const std::string& r) {
+                return Delivery(kPlain, "", r, [&](const Exchange& e) { return AccountInfoReply(e, "1Abc"); });
+            },
+            reply);
 }
 
 TEST(AccountRaitingReply, PrintsJsonValuesAndNullForAbsentOnes) {
@@ -98,31 +108,48 @@ TEST(AccountRaitingReply, PrintsJsonValuesAndNullForAbsentOnes) {
         {"", kNoReply, 1},
     };
     for (const auto& c : cases)
-        ExpectOutcome(OnTheRoad(c.reply, [](const std::string& r) { return AccountRaitingReply(r, "", kPlain); }), c);
+        ExpectOutcome(
+            OnTheRoad(c.reply, [](const std::string& r) { return Delivery(kPlain, "", r, AccountRaitingReply); }), c);
 }
 
 TEST(AccountRaitingReply, RefusesRolesThatAreNoObjects) {
     for (const char* reply : {R"({"seller":"many"})", R"({"customer":[1]})", "[1]", "5"})
-        ExpectInvalidReply([](const std::string& r) { return AccountRaitingReply(r, "", kPlain); }, reply);
+        ExpectInvalidReply([](const std::string& r) { return Delivery(kPlain, "", r, AccountRaitingReply); }, reply);
 }
 
 TEST(AccountFeedbacksReply, FiltersTheRecordsButCountsThemAll) {
     const std::string all = kD1 + kD2 + kD3 + kD4 + kD5 + kSummary + "\n";
-    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kAllFeedbacks, "", kPlain).text, all);
-    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kPositiveFeedbacks, "", kPlain).text, kD1 + kSummary + "\n");
-    EXPECT_EQ(AccountFeedbacksReply(kFeedbacks, kNegativeFeedbacks, "", kPlain).text, kD2 + kD3 + kSummary + "\n");
+    EXPECT_EQ(
+        Delivery(kPlain, "", kFeedbacks, [&](const Exchange& e) { return AccountFeedbacksReply(e, kAllFeedbacks); })
+            .text,
+        all);
+    EXPECT_EQ(Delivery(kPlain, "", kFeedbacks,
+                       [&](const Exchange& e) { return AccountFeedbacksReply(e, kPositiveFeedbacks); })
+                  .text,
+              kD1 + kSummary + "\n");
+    EXPECT_EQ(Delivery(kPlain, "", kFeedbacks,
+                       [&](const Exchange& e) { return AccountFeedbacksReply(e, kNegativeFeedbacks); })
+                  .text,
+              kD2 + kD3 + kSummary + "\n");
     for (const ReplyCase& c : {ReplyCase{"[]", kNoFeedbacks + "\n", 0}, ReplyCase{"null", kNoFeedbacks + "\n", 0},
                                ReplyCase{"", kNoReply, 1}})
-        ExpectOutcome(
-            OnTheRoad(c.reply,
-                      [](const std::string& r) { return AccountFeedbacksReply(r, kAllFeedbacks, "", kPlain); }),
-            c);
+        ExpectOutcome(OnTheRoad(c.reply,
+                                [](const std::string& r) {
+                                    return Delivery(kPlain, "", r, [&](const Exchange& e) {
+                                        return AccountFeedbacksReply(e, kAllFeedbacks);
+                                    });
+                                }),
+                      c);
 }
 
 TEST(AccountFeedbacksReply, RefusesAnythingButAListOfRecords) {
     for (const char* reply : {R"({"deal":"d1"})", R"([{"statustext":5}])", "[5]", "\"x\"", "not json"})
-        ExpectInvalidReply([](const std::string& r) { return AccountFeedbacksReply(r, kAllFeedbacks, "", kPlain); },
-                           reply);
+        ExpectInvalidReply(
+            [](const std::string& r) {
+                return Delivery(kPlain, "", r,
+                                [&](const Exchange& e) { return AccountFeedbacksReply(e, kAllFeedbacks); });
+            },
+            reply);
 }
 
 struct RunCase {

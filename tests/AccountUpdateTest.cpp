@@ -35,7 +35,8 @@ TEST(AccountUpdateReply, PrintsFlagAndMessageAsJsonAndExitsZero) {
         {"", kNoReply, 1},
     };
     for (const auto& [reply, text, code] : cases) {
-        const Outcome out = OnTheRoad(reply, [](const std::string& r) { return AccountUpdateReply(r, "", kPlain); });
+        const Outcome out =
+            OnTheRoad(reply, [](const std::string& r) { return Delivery(kPlain, "", r, AccountUpdateReply); });
         EXPECT_EQ(out.text, text) << reply;
         EXPECT_EQ(out.code, code) << reply;
     }
@@ -43,7 +44,7 @@ TEST(AccountUpdateReply, PrintsFlagAndMessageAsJsonAndExitsZero) {
 
 TEST(AccountUpdateReply, RefusesAnythingButAnEnvelope) {
     for (const char* reply : {"nope", R"({"result":5})", R"({"result":{},"payload":7})", "[]"})
-        ExpectInvalidReply([](const std::string& r) { return AccountUpdateReply(r, "", kPlain); }, reply);
+        ExpectInvalidReply([](const std::string& r) { return Delivery(kPlain, "", r, AccountUpdateReply); }, reply);
 }
 
 struct MessageCase {

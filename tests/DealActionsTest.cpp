@@ -143,11 +143,11 @@ TEST(DealRecord, ObjectOrForNegativeFeedbackNull) {
 
 TEST(ActionReply, FlagAndMessageAsJson) {
     const std::string reply = R"({"result":{"success":false,"message":"no \"way\""}})";
-    EXPECT_EQ(ActionReply(reply, "", kPlain).text, "success: false\nmessage: \"no \\\"way\\\"\"\n\n");
-    EXPECT_EQ(ActionReply("{}", "", kPlain).text, "success: null\nmessage: null\n\n");
-    EXPECT_EQ(ActionReply("{}", "", kPlain).code, 0);
-    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return ActionReply(r, "", kPlain); }).code, 1);
-    EXPECT_THROW(ActionReply("[", "", kPlain), Failure);
+    EXPECT_EQ(Delivery(kPlain, "", reply, ActionReply).text, "success: false\nmessage: \"no \\\"way\\\"\"\n\n");
+    EXPECT_EQ(Delivery(kPlain, "", "{}", ActionReply).text, "success: null\nmessage: null\n\n");
+    EXPECT_EQ(Delivery(kPlain, "", "{}", ActionReply).code, 0);
+    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return Delivery(kPlain, "", r, ActionReply); }).code, 1);
+    EXPECT_THROW(Delivery(kPlain, "", "[", ActionReply), Failure);
 }
 
 // ---- end to end

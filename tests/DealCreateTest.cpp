@@ -92,14 +92,14 @@ const ReplyCase kReplies[] = {
 
 TEST(CreateReply, PrintsFlagMessageAndRawPayload) {
     for (const auto& c : kReplies) {
-        const Outcome out = CreateReply(c.reply, "", kPlain);
+        const Outcome out = Delivery(kPlain, "", c.reply, CreateReply);
         EXPECT_EQ(out.text, c.printed);
         EXPECT_EQ(out.code, 0);
     }
-    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return CreateReply(r, "", Debugging()); }).text,
+    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return Delivery(Debugging(), "", r, CreateReply); }).text,
               "No response from the server.\n");
-    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return CreateReply(r, "", Debugging()); }).code, 1);
-    EXPECT_THROW(CreateReply(R"({"payload":7})", "", kPlain), Failure);
+    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return Delivery(Debugging(), "", r, CreateReply); }).code, 1);
+    EXPECT_THROW(Delivery(kPlain, "", R"({"payload":7})", CreateReply), Failure);
 }
 
 CliRun RunCreate(StandIn& daemon, const Args& options) { return RunDeal(daemon, {"create"}, options); }

@@ -36,18 +36,29 @@ TEST(NamesPaidState, WholeWordsOnly) {
 
 TEST(StatusReply, PrintsPayloadAndTellsPaidByExitCode) {
     const std::string paid = Envelope(false, "", "Status: <b>Paid</b>");
-    EXPECT_EQ(StatusReply(paid, "", kPlain, false).text, "Status: <b>Paid</b>\n\n");
-    EXPECT_EQ(StatusReply(paid, "", kPlain, true).code, 0);
+    EXPECT_EQ(Delivery(kPlain, "", paid, [&](const Exchange& e) { return StatusReply(e, false); }).text,
+              "Status: <b>Paid</b>\n\n");
+    EXPECT_EQ(Delivery(kPlain, "", paid, [&](const Exchange& e) { return StatusReply(e, true); }).code, 0);
     const std::string unpaid = Envelope(true, "", "Status: NotPaid");
-    EXPECT_EQ(StatusReply(unpaid, "", kPlain, false).code, 0);
-    EXPECT_EQ(StatusReply(unpaid, "", kPlain, true).code, 1);
-    EXPECT_EQ(StatusReply("{}", "", kPlain, true).text, "\n\n");
-    EXPECT_EQ(StatusReply("{}", "", kPlain, true).code, 1);
-    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return StatusReply(r, "", kPlain, true); }).text,
+    EXPECT_EQ(Delivery(kPlain, "", unpaid, [&](const Exchange& e) { return StatusReply(e, false); }).code, 0);
+    EXPECT_EQ(Delivery(kPlain, "", unpaid, [&](const Exchange& e) { return StatusReply(e, true); }).code, 1);
+    EXPECT_EQ(Delivery(kPlain, "", "{}", [&](const Exchange& e) { return StatusReply(e, true); }).text, "\n\n");
+    EXPECT_EQ(Delivery(kPlain, "", "{}", [&](const Exchange& e) { return StatusReply(e, true); }).code, 1);
+    EXPECT_EQ(OnTheRoad("",
+                        [](const std::string& r) {
+                            return Delivery(kPlain, "", r, [&](const Exchange& e) { return StatusReply(e, true); });
+                        })
+                  .text,
               "No response from the server.\n");
-    EXPECT_EQ(OnTheRoad("", [](const std::string& r) { return StatusReply(r, "", kPlain, false); }).code, 1);
-    EXPECT_THROW(StatusReply("<html>", "", kPlain, false), Failure);
-    EXPECT_THROW(StatusReply(R"({"payload":[]})", "", kPlain, false), Failure);
+    EXPECT_EQ(OnTheRoad("",
+                        [](const std::string& r) {
+                            return Delivery(kPlain, "", r, [&](const Exchange& e) { return StatusReply(e, false); });
+                        })
+                  .code,
+              1);
+    EXPECT_THROW(Delivery(kPlain, "", "<html>", [&](const Exchange& e) { return StatusReply(e, false); }), Failure);
+    EXPECT_THROW(Delivery(kPlain, "", R"({"payload":[]})", [&](const Exchange& e) { return StatusReply(e, false); }),
+                 Failure);
 }
 
 CliRun RunStatus(StandIn& daemon, const Args& tail) { return RunDeal(daemon, {"status"}, tail); }

@@ -4,7 +4,7 @@
 
 #include "ExecCommand.h"
 #include "JsonWire.h"
-#include "Output.h"
+#include "Outcome.h"
 #include "RunCli.h"
 #include "StandIn.h"
 

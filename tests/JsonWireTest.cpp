@@ -3,7 +3,7 @@
 #include "Context.h"
 #include "InvalidReply.h"
 #include "JsonWire.h"
-#include "Output.h"
+#include "Outcome.h"
 #include "ShowDebug.h"
 
 namespace {

@@ -14,9 +14,17 @@ inline Context Debugging(const std::string& invocation = "") {
     return context;
 }
 
-// A reply half as a command meets it: behind the one road's rule for an
-// empty reply.
+// A reply half as the road delivers it in the given run: the debug block or
+// the --json line added as the run asks.
 template <class Half>
-Outcome OnTheRoad(const std::string& reply, Half half) {
-    return Rendered(reply, "", [&](const std::string& r, const std::string&) { return half(r); });
+Outcome Delivery(const Context& context, const std::string& commandLine, const std::string& reply, Half half) {
+    return Delivered(context, Exchange{commandLine, reply}, half);
+}
+
+// An outcome as the run prints it, a failure as main's line and exit 1.
+template <class Run>
+Outcome OnTheRoad(const std::string& reply, Run run) {
+    try {
+        return run(reply);
+    } catch (const Failure& failure) { return {failure.preface() + failure.what() + "\n", 1}; }
 }

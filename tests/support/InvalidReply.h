@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Output.h"
+#include "Outcome.h"
 #include "RunCli.h"
 
 // How every refusal of a reply begins.

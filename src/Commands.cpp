@@ -1,0 +1,190 @@
+#include "Commands.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "AccountStatus.h"
+#include "AccountUpdate.h"
+#include "Deals.h"
+#include "help.h"
+
+namespace {
+
+using K = OptionKind;
+
+const CommandOption kAccountHelp{{nullptr, kHelpOption, K::kHelp}};
+const CommandOption kDealHelp{{"-h", kHelpOption, K::kHelp}};
+
+Outcome Help(const Command& command, bool isRussian) { return {HelpText(command.help, isRussian), 0}; }
+
+bool HelpAsked(const Command& command, const InputParser& input) {
+    for (const CommandOption& entry : command.options)
+        if (entry.option.kind == K::kHelp)
+            for (const std::string& spelling : entry.option.spellings())
+                if (input.cmdWordExists(spelling)) return true;
+    return false;
+}
+
+bool Names(const Command& command, const InputParser& input) {
+    return input.cmdWordExists(command.group) && input.cmdWordExists(command.name);
+}
+
+}  // namespace
+
+const std::vector<Command>& CommandTable() {
+    static const std::vector<Command> table = {
+        {"account",
+         "status",
+         kAccountStatusHelp,
+         {
+             kAccountHelp,
+             {{"-i", "--info", K::kSwitch}, [](const CommandCall& c) { return AccountInfo(c.context, c.last()); }},
+             {{"-r", "--rating", K::kSwitch}, [](const CommandCall& c) { return AccountRaiting(c.context, c.last()); }},
+             {{"-s", "--status", K::kSwitch}, [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
+             {{"-f", "--feedbacks", K::kValue},
+              [](const CommandCall& c) { return AccountFeedbacks(c.context, c.last(), FeedbackFilterOf(c)); }},
+         },
+         [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
+        {"account",
+         "update",
+         kAccountUpdateHelp,
+         {
+             kAccountHelp,
+             {{"-d", "--date", K::kValue}},
+             {{"-s", "--signature", K::kValue}},
+             {{"-p", "--pgp", K::kValue}},
+             {{"-u", "--url", K::kValue}},
+             {{"-b", "--bitmessage", K::kValue}},
+         },
+         [](const CommandCall& c) { return AccountUpdate(c).Update(); }},
+        {"deal",
+         "create",
+         kDealCreateHelp,
+         {
+             kDealHelp,
+             {{"-a", "--at", K::kValue}},
+             {{"-s", "--seller", K::kValue}},
+             {{"-c", "--customer", K::kValue}},
+             {{"-t", "--type", K::kValue}},
+             {{"-g", "--sum", K::kValue}},
+             {{"-l", "--leave-before", K::kValue, "--leave_before"}},
+             {{"-p", "--pay", K::kValue}},
+         },
+         [](const CommandCall& c) { return Deals(c).Create(); }},
+        {"deal",
+         "status",
+         kDealStatusHelp,
+         {
+             kDealHelp,
+             {{"-i", "--is-paid", K::kSwitch}},
+         },
+         [](const CommandCall& c) { return Deals(c).Status(); }},
+        {"deal",
+         "complete",
+         kDealCompleteHelp,
+         {
+             kDealHelp,
+             {{"-p", "--positive", K::kSwitch}},
+             {{"-r", "--refund", K::kValue}},
+         },
+         [](const CommandCall& c) { return Deals(c).Complete(); }},
+        {"deal",
+         "cancel",
+         kDealCancelHelp,
+         {
+             kDealHelp,
+             {{"-m", "--message", K::kMessage}},
+             {{"-s", "--signature", K::kValue}},
+         },
+         [](const CommandCall& c) { return Deals(c).Cancel(); }},
+        {"deal",
+         "negative",
+         kDealNegativeHelp,
+         {
+             kDealHelp,
+             {{"-m", "--message", K::kMessage}},
+             {{"-s", "--signature", K::kValue}},
+         },
+         [](const CommandCall& c) { return Deals(c).Negative(); }},
+    };
+    return table;
+}
+
+const std::vector<Group>& GroupTable() {
+    static const std::vector<Group> groups = {
+        {"account", nullptr},
+        {"deal", DealWithoutSubcommand},
+    };
+    return groups;
+}
+
+const std::vector<Option>& GlobalOptions() {
+    static const std::vector<Option> options = {
+        {nullptr, kDebugOption, K::kSwitch},   {nullptr, kAddressOption, K::kValue}, {nullptr, kHelpOption, K::kHelp},
+        {nullptr, kVersionOption, K::kSwitch}, {nullptr, kTimeoutOption, K::kValue}, {nullptr, kJsonOption, K::kSwitch},
+    };
+    return options;
+}
+
+const std::vector<std::string>& MessageSpellings() {
+    static const std::vector<std::string> spellings = [] {
+        std::vector<std::string> found;
+        for (const Command& command : CommandTable())
+            for (const CommandOption& entry : command.options)
+                if (entry.option.kind == K::kMessage)
+                    for (const std::string& spelling : entry.option.spellings())
+                        if (std::find(found.begin(), found.end(), spelling) == found.end()) found.push_back(spelling);
+        return found;
+    }();
+    return spellings;
+}
+
+std::string Command::words() const { return std::string(group) + " " + name; }
+
+const Option* Command::find(const std::string& spelling) const {
+    for (const CommandOption& entry : options)
+        if (entry.option.spelled(spelling)) return &entry.option;
+    return nullptr;
+}
+
+const Command* ChosenCommand(const InputParser& input) {
+    for (const Command& command : CommandTable())
+        if (Names(command, input)) return &command;
+    return nullptr;
+}
+
+Outcome RunCommandLine(const InputParser& input, const Context& context) {
+    if (const Command* command = ChosenCommand(input)) {
+        if (HelpAsked(*command, input)) return Help(*command, context.isRussian);
+        const CommandCall call(input, context, *command);
+        for (const CommandOption& entry : command->options)
+            if (entry.action && call.has(entry.option.longName)) return entry.action(call);
+        return command->run(call);
+    }
+    for (const Group& group : GroupTable())
+        if (group.withoutCommand && input.cmdWordExists(group.word)) return group.withoutCommand(input, context);
+    return show_help(context.isRussian);
+}
+
+const Option& CommandCall::option(const char* spelling) const {
+    const Option* found = command.find(spelling);
+    // A spelling that the table lacks is a slip in the program, not in the input.
+    if (!found) throw std::logic_error(command.words() + " has no option " + spelling);
+    return *found;
+}
+
+bool CommandCall::has(const char* spelling) const {
+    for (const std::string& each : option(spelling).spellings())
+        if (input.cmdOptionExists(each)) return true;
+    return false;
+}
+
+std::vector<std::optional<std::string>> CommandCall::values(const char* spelling) const {
+    std::vector<std::optional<std::string>> found;
+    for (const std::string& each : option(spelling).spellings())
+        found.push_back(input.cmdOptionExists(each) ? std::optional<std::string>(input.getCmdOption(each))
+                                                    : std::nullopt);
+    return found;
+}
+
+std::string CommandCall::value(const char* spelling) const { return GetVal(input, option(spelling).spellings()); }

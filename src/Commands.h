@@ -1,0 +1,82 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Context.h"
+#include "HelpTexts.h"
+#include "InputParser.h"
+#include "Options.h"
+#include "Outcome.h"
+
+// The command table: every command the client knows, its words, its help
+// screens, its options and what runs it. Dispatch, the option checks, and the
+// tests that hold the help screens and the completions all read it.
+
+class CommandCall;
+using RunFunction = Outcome (*)(const CommandCall& call);
+
+// An option of a command, and what the command does when it is given: a
+// command with such options runs the first one present, else its own run.
+struct CommandOption {
+    Option option;
+    RunFunction action = nullptr;
+};
+
+struct Command {
+    const char* group;  // "account" or "deal"
+    const char* name;   // its second word
+    const HelpScreen& help;
+    std::vector<CommandOption> options;
+    RunFunction run;
+
+    std::string words() const;  // "deal complete"
+    // The option one of whose spellings is spelling, or nullptr.
+    const Option* find(const std::string& spelling) const;
+};
+
+// A group word on a line that names none of its commands.
+struct Group {
+    const char* word;
+    // What such a run prints; nullptr: the global help.
+    Outcome (*withoutCommand)(const InputParser& input, const Context& context);
+};
+
+// In order of precedence: the first command whose two words are both present
+// runs, wherever the words stand.
+const std::vector<Command>& CommandTable();
+const std::vector<Group>& GroupTable();
+// The options of every command, --json and --timeout included.
+const std::vector<Option>& GlobalOptions();
+
+// The command a command line names, or nullptr.
+const Command* ChosenCommand(const InputParser& input);
+
+// Runs what the command line names: a command, its help screen, a group's
+// answer without a command, or the global help.
+Outcome RunCommandLine(const InputParser& input, const Context& context);
+
+// A command's view of its command line: its options looked up by any one
+// of their spellings.
+class CommandCall {
+public:
+    CommandCall(const InputParser& input, const Context& context, const Command& command)
+        : input(input), context(context), command(command) {}
+
+    const InputParser& input;
+    const Context& context;
+    const Command& command;
+
+    // Whether any spelling of the option is given.
+    bool has(const char* spelling) const;
+    // For each spelling of the option, in order: the token after it, when the
+    // spelling is given.
+    std::vector<std::optional<std::string>> values(const char* spelling) const;
+    // The value of the last spelling given with a non-empty value; "" for none.
+    std::string value(const char* spelling) const;
+    // The last argument: the account or the deal.
+    const std::string& last() const { return input.getLast(); }
+
+private:
+    const Option& option(const char* spelling) const;
+};

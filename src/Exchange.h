@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+// One request and what came back: the request as curl's argument list
+// joined for display, and the reply text.
+struct Exchange {
+    std::string commandLine;
+    std::string reply;
+};

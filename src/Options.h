@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What an option of the command line is, as the command table declares it.
+
+enum class OptionKind {
+    kSwitch,   // present or not
+    kValue,    // the next token is its value
+    kMessage,  // the next token is the user's own text: never a routing word
+    kHelp,     // shows the command's help screen
+};
+
+struct Option {
+    const char* shortName;  // "-r"; nullptr for none
+    const char* longName;   // "--refund"; nullptr for none
+    OptionKind kind;
+    // An older spelling still read but no longer shown; its value ranks
+    // between the short and the long spelling's.
+    const char* alias = nullptr;
+
+    // Every spelling, the one whose value wins last: short, alias, long.
+    std::vector<std::string> spellings() const;
+    bool takesValue() const { return kind == OptionKind::kValue || kind == OptionKind::kMessage; }
+    bool spelled(const std::string& token) const;
+};
+
+// The options every command accepts.
+constexpr char kDebugOption[] = "--debug";
+constexpr char kAddressOption[] = "--address";
+constexpr char kHelpOption[] = "--help";
+constexpr char kVersionOption[] = "--version";
+constexpr char kTimeoutOption[] = "--timeout";
+constexpr char kJsonOption[] = "--json";
+
+// The spellings whose next token is message text, read from the command table.
+const std::vector<std::string>& MessageSpellings();
