@@ -15,6 +15,12 @@ using K = OptionKind;
 const CommandOption kAccountHelp{{nullptr, kHelpOption, K::kHelp}};
 const CommandOption kDealHelp{{"-h", kHelpOption, K::kHelp}};
 
+// The reason or feedback text of cancel and negative feedback, and the
+// signature over it.
+std::vector<CommandOption> SignedTextOptions() {
+    return {kDealHelp, {{"-m", "--message", K::kMessage}}, {{"-s", "--signature", K::kValue}}};
+}
+
 Outcome Help(const Command& command, bool isRussian) { return {HelpText(command.help, isRussian), 0}; }
 
 bool HelpAsked(const Command& command, const InputParser& input) {
@@ -88,23 +94,9 @@ const std::vector<Command>& CommandTable() {
              {{"-r", "--refund", K::kValue}},
          },
          [](const CommandCall& c) { return Deals(c).Complete(); }},
-        {"deal",
-         "cancel",
-         kDealCancelHelp,
-         {
-             kDealHelp,
-             {{"-m", "--message", K::kMessage}},
-             {{"-s", "--signature", K::kValue}},
-         },
+        {"deal", "cancel", kDealCancelHelp, SignedTextOptions(),
          [](const CommandCall& c) { return Deals(c).Cancel(); }},
-        {"deal",
-         "negative",
-         kDealNegativeHelp,
-         {
-             kDealHelp,
-             {{"-m", "--message", K::kMessage}},
-             {{"-s", "--signature", K::kValue}},
-         },
+        {"deal", "negative", kDealNegativeHelp, SignedTextOptions(),
          [](const CommandCall& c) { return Deals(c).Negative(); }},
     };
     return table;
@@ -137,6 +129,16 @@ const std::vector<std::string>& MessageSpellings() {
         return found;
     }();
     return spellings;
+}
+
+std::vector<std::string> AllSpellings() {
+    std::vector<std::string> all;
+    for (const Option& option : GlobalOptions())
+        for (std::string& spelling : option.spellings()) all.push_back(std::move(spelling));
+    for (const Command& command : CommandTable())
+        for (const CommandOption& entry : command.options)
+            for (std::string& spelling : entry.option.spellings()) all.push_back(std::move(spelling));
+    return all;
 }
 
 std::string Command::words() const { return std::string(group) + " " + name; }

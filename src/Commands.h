@@ -49,6 +49,9 @@ const std::vector<Group>& GroupTable();
 // The options of every command, --json and --timeout included.
 const std::vector<Option>& GlobalOptions();
 
+// Every spelling of every option: the global ones, then each command's.
+std::vector<std::string> AllSpellings();
+
 // The command a command line names, or nullptr.
 const Command* ChosenCommand(const InputParser& input);
 

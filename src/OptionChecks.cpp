@@ -6,17 +6,6 @@ namespace {
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
-// Every spelling of every option: the global ones, then each command's.
-std::vector<std::string> AllSpellings() {
-    std::vector<std::string> all;
-    for (const Option& option : GlobalOptions())
-        for (std::string& spelling : option.spellings()) all.push_back(std::move(spelling));
-    for (const Command& command : CommandTable())
-        for (const CommandOption& entry : command.options)
-            for (std::string& spelling : entry.option.spellings()) all.push_back(std::move(spelling));
-    return all;
-}
-
 }  // namespace
 
 void RefuseJoinedValues(const InputParser& input) {

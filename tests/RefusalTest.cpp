@@ -3,6 +3,7 @@
 // a lookup that finds no deal says so instead of blaming the daemon.
 #include <gtest/gtest.h>
 
+#include "Commands.h"
 #include "DaemonPaths.h"
 #include "RunAt.h"
 #include "StandIn.h"
@@ -21,52 +22,6 @@ struct Willing {
     CliRun run(const Args& args) { return RunAt(daemon.address(), args); }
 };
 
-// Every spelling the help screens list, and those they do not.
-const char* const kSpellings[] = {
-    "--address",
-    "--at",
-    "--bitmessage",
-    "--customer",
-    "--date",
-    "--debug",
-    "--feedbacks",
-    "--help",
-    "--info",
-    "--is-paid",
-    "--leave-before",
-    "--message",
-    "--pay",
-    "--pgp",
-    "--positive",
-    "--rating",
-    "--refund",
-    "--seller",
-    "--signature",
-    "--status",
-    "--sum",
-    "--type",
-    "--url",
-    "--version",
-    "-a",
-    "-b",
-    "-c",
-    "-d",
-    "-f",
-    "-g",
-    "-i",
-    "-l",
-    "-m",
-    "-p",
-    "-r",
-    "-s",
-    "-t",
-    "-u",
-    "-h",
-    "--timeout",
-    "--json",
-    "--leave_before",
-};
-
 std::string Refusal(const std::string& token, const std::string& spelling, const std::string& value) {
     return "invalid option: " + token + " (write the value as the next word: " + spelling + " " + value + ")\n";
 }
@@ -80,8 +35,11 @@ void ExpectRefused(const Args& args, const std::string& line) {
     EXPECT_TRUE(stand.daemon.requests().empty());
 }
 
+// Every spelling of the command table, whichever command it belongs to.
 TEST(JoinedValue, EverySpellingIsRefused) {
-    for (const std::string spelling : kSpellings)
+    const std::vector<std::string> spellings = AllSpellings();
+    ASSERT_GT(spellings.size(), 40u);
+    for (const std::string& spelling : spellings)
         ExpectRefused({"deal", "complete", spelling + "=50", "X"}, Refusal(spelling + "=50", spelling, "50"));
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Drives velk-cli's completion in a real shell as it runs on <Tab> and checks
 # what it offers. The same table holds for bash, zsh and fish.
-# Usage: completion_test.sh SHELL COMPLETION_SCRIPT VELK_CLI
+# Usage: completion_test.sh SHELL COMPLETION_SCRIPT VELK_CLI VELK_COMMANDS
 set -uo pipefail
-shell=$1 script=$2 binary=$3
-source "$(dirname "$0")/help_options.sh"
+shell=$1 script=$2 binary=$3 table=$4
+source "$(dirname "$0")/table_options.sh"
 source "$(dirname "$0")/complete_line.sh"
 completion_shell "$shell" "$script" "$binary"
 
@@ -20,7 +20,8 @@ check() {
     fi
 }
 
-global='--address --debug --help --json --timeout --version'
+sorted() { tr ' ' '\n' | grep -v '^$' | sort -u | tr '\n' ' ' | sed 's/ *$//'; }
+global=$(table_options "$table" | sed -n 's/^global\t//p' | sorted)
 # {line, completions offered}
 check 'velk-cli '                            'account deal'
 check 'velk-cli --debug a'                   'account'
@@ -48,18 +49,23 @@ check 'velk-cli -'                           "$global"
 check 'velk-cli --version '                  ''
 check 'velk-cli deal --version status --'    ''
 
-# Every option of every help screen is offered after "-" on its screen.
-declare -A offered
-checked=0
-while IFS=$'\t' read -r screen option; do
-    ((checked++))
-    [[ $screen == global ]] && screen=''
-    if [[ ! -v offered[x$screen] ]]; then
-        offered[x$screen]=" $(complete_line "velk-cli $screen${screen:+ }-") "
-    fi
-    [[ ${offered[x$screen]} == *" $option "* ]] || { echo "FAIL: $shell: '$screen' does not offer $option"; fail=1; }
-done < <(help_options "$binary")
-((checked > 5)) || { echo "FAIL: too few options read from the help screens"; fail=1; }
+# After "-" each command offers exactly its own options and the global ones;
+# each group offers exactly its commands, and the first word the groups.
+declare -A options names
+while IFS=$'\t' read -r words spelling; do
+    [[ $words == global ]] || options[$words]+=" $spelling"
+done < <(table_options "$table")
+while read -r group command; do
+    names[$group]+=" $command"
+done < <(table_commands "$table")
+((${#options[@]} > 5)) || { echo "FAIL: too few commands read from the table"; fail=1; }
+for words in "${!options[@]}"; do
+    check "velk-cli $words -" "$(sorted <<<"${options[$words]} $global")"
+done
+for group in "${!names[@]}"; do
+    check "velk-cli $group " "$(sorted <<<"${names[$group]}")"
+done
+check 'velk-cli ' "$(sorted <<<"${!names[*]}")"
 
 [[ $fail -eq 0 ]] && echo "completion ($shell): ok"
 exit $fail

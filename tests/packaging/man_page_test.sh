@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A man page renders without a single warning, and it describes every option
-# that the program's help screens list.
-# Usage: man_page_test.sh MAN_PAGE PROGRAM (velk-cli or velk-devd)
+# of the program: for velk-cli, every spelling of its command table.
+# Usage: man_page_test.sh MAN_PAGE PROGRAM (velk-cli or velk-devd) [VELK_COMMANDS]
 set -euo pipefail
-page=$1 binary=$2
-source "$(dirname "$0")/help_options.sh"
+page=$1 binary=$2 table=${3:-}
+source "$(dirname "$0")/table_options.sh"
 fail=0
 
 for renderer in "groff -ww -z -man" "man -l"; do
@@ -23,12 +23,12 @@ if [[ ${binary##*/} == velk-devd ]]; then
     listed=$("$binary" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u | sed 's/^/help\t/')
 else
     sections+=("GLOBAL OPTIONS" "EXIT STATUS" ENVIRONMENT FILES)
-    listed=$(help_options "$binary")
+    listed=$(table_options "$table")
 fi
 for section in "${sections[@]}"; do
     grep -qx "$section" <<<"$text" || { echo "FAIL: no section $section"; fail=1; }
 done
-[[ $(wc -l <<<"$listed") -gt 5 ]] || { echo "FAIL: too few options read from the help screens"; fail=1; }
+[[ $(wc -l <<<"$listed") -gt 5 ]] || { echo "FAIL: too few options read"; fail=1; }
 while IFS=$'\t' read -r screen option; do
     grep -qE -- "(^|[^a-z_-])$option([^a-z_-]|$)" <<<"$text" ||
         { echo "FAIL: $option of '$screen' is not in the man page"; fail=1; }
