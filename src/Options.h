@@ -18,6 +18,9 @@ struct Option {
     // An older spelling still read but no longer shown; its value ranks
     // between the short and the long spelling's.
     const char* alias = nullptr;
+    // False for an option added after the command's fixed help screen, which
+    // does not list it (the man page does).
+    bool onHelpScreen = true;
 
     // Every spelling, the one whose value wins last: short, alias, long.
     std::vector<std::string> spellings() const;

@@ -37,12 +37,12 @@ Spellings Listed(const std::string& screen) {
     return found;
 }
 
-// A command's options as its screen shows them: the help switch and older
-// spellings are not listed.
+// A command's options as its screen shows them: the help switch, older
+// spellings and the options added since the screen was fixed are not listed.
 Spellings Shown(const Command& command) {
     Spellings shown;
     for (const CommandOption& entry : command.options) {
-        if (entry.option.kind == OptionKind::kHelp) continue;
+        if (entry.option.kind == OptionKind::kHelp || !entry.option.onHelpScreen) continue;
         for (const char* spelling : {entry.option.shortName, entry.option.longName})
             if (spelling) shown.insert(spelling);
     }
