@@ -61,6 +61,7 @@ const std::vector<Command>& CommandTable() {
              {{"-p", "--pgp", K::kValue}},
              {{"-u", "--url", K::kValue}},
              {{"-b", "--bitmessage", K::kValue}},
+             {{nullptr, "--pgp-file", K::kValue, nullptr, false}},
          },
          [](const CommandCall& c) { return AccountUpdate(c).Update(); }},
         {"deal",
@@ -83,6 +84,8 @@ const std::vector<Command>& CommandTable() {
          {
              kDealHelp,
              {{"-i", "--is-paid", K::kSwitch}},
+             {{nullptr, "--wait", K::kValue, nullptr, false}},
+             {{nullptr, "--every", K::kValue, nullptr, false}},
          },
          [](const CommandCall& c) { return Deals(c).Status(); }},
         {"deal",

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "DealValues.h"
+#include "DealWait.h"
 #include "Send.h"
 #include "urlEncode.h"
 
@@ -109,8 +110,10 @@ std::string StatusDebugLines(const Exchange& exchange) {
     return "command line\n" + exchange.commandLine + "\n" + exchange.reply + "\n";
 }
 
+std::string StatusPayload(const Exchange& exchange) { return DecodedPayload(ParseReply(exchange.reply)); }
+
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
-    const std::string decoded = DecodedPayload(ParseReply(exchange.reply));
+    const std::string decoded = StatusPayload(exchange);
     const bool isPayment = NamesPaidState(decoded);
     Outcome out{decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
     out.debug = DebugView{true, kTheReply, decoded + "\n"};
@@ -217,6 +220,7 @@ Outcome Deals::Create() {
 ApiRequest Deals::CommonStatus() { return DealLookupRequest(context.address, call.last()); }
 
 Outcome Deals::Status() {
+    if (const std::optional<WaitSpan> span = WaitSpanOf(call)) return WaitForPayment(context, CommonStatus(), *span);
     const bool checkPaid = call.has("--is-paid");
     return Send(
         context, CommonStatus(), [&](const Exchange& exchange) { return StatusReply(exchange, checkPaid); },

@@ -33,6 +33,15 @@ enum class OutputTo {
 // Full and Closed.
 CliRun RunCliOutputTo(OutputTo to, const std::vector<std::string>& args, const EnvChanges& env = {});
 
+// Where a run's output goes and what it reads.
+struct RunSetup {
+    OutputTo out = OutputTo::Pipe;
+    OutputTo err = OutputTo::Pipe;     // Pipe or Terminal, read back into CliRun::err
+    std::optional<std::string> input;  // standard input; nullopt: /dev/null
+};
+
+CliRun RunCliWith(const RunSetup& setup, const std::vector<std::string>& args, const EnvChanges& env = {});
+
 // The arguments of a run against the daemon at address: "--address" first.
 std::vector<std::string> AtDaemon(const std::string& address, const std::vector<std::string>& args);
 

@@ -79,11 +79,12 @@ private:
     bool done_ = false;
 };
 
-// RunCli with `watch` running beside it until the run has ended.
-CliRun RunWatched(const std::vector<std::string>& args, const std::function<void(RunEnd&)>& watch) {
+// RunCliWith with `watch` running beside it until the run has ended.
+CliRun RunWatched(const std::vector<std::string>& args, const std::function<void(RunEnd&)>& watch,
+                  const RunSetup& setup = {}) {
     RunEnd end;
     std::thread watcher([&] { watch(end); });
-    CliRun run = RunCli(args);
+    CliRun run = RunCliWith(setup, args);
     end.mark();
     watcher.join();
     return run;
@@ -99,14 +100,18 @@ CliRun RunCliEndingCurlAfter(const std::vector<std::string>& args, std::chrono::
     });
 }
 
-CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready) {
-    return RunWatched(args, [&](RunEnd& end) {
-        const auto giveUp = std::chrono::steady_clock::now() + kReadyBound;
-        while (!ready() && std::chrono::steady_clock::now() < giveUp)
-            if (end.waitFor(kReadyPoll)) return;
-        Signal(false, sig);
-        if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
-    });
+CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready,
+                           const RunSetup& setup) {
+    return RunWatched(
+        args,
+        [&](RunEnd& end) {
+            const auto giveUp = std::chrono::steady_clock::now() + kReadyBound;
+            while (!ready() && std::chrono::steady_clock::now() < giveUp)
+                if (end.waitFor(kReadyPoll)) return;
+            Signal(false, sig);
+            if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
+        },
+        setup);
 }
 
 std::vector<int> ProcessesNaming(const std::string& text) {

@@ -15,7 +15,8 @@ CliRun RunCliEndingCurlAfter(const std::vector<std::string>& args, std::chrono::
 // RunCli that sends sig to the client itself, as a user's kill would, once
 // `ready` holds (e.g. the daemon has read the request). Should the client
 // not end a few seconds later, it is killed (SIGKILL), so the test ends.
-CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready);
+CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready,
+                           const RunSetup& setup = {});
 
 // The processes whose command line holds text, e.g. a daemon's address.
 std::vector<int> ProcessesNaming(const std::string& text);
