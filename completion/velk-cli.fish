@@ -43,8 +43,12 @@ function __velk_cli_complete
         case account/status/-f account/status/--feedbacks
             printf '%s\n' p n
             return
+        case account/update/--pgp-file
+            __fish_complete_path (commandline -ct)
+            return
         case 'account/update/'{-d,--date,-s,--signature,-u,--url,-b,--bitmessage,-p,--pgp} \
             'deal/create/'{-a,--at,-s,--seller,-c,--customer,-g,--sum,-l,--leave-before,--leave_before,-p,--pay} \
+            deal/status/--wait deal/status/--every \
             deal/complete/-r deal/complete/--refund \
             'deal/'{cancel,negative}'/'{-m,--message,-s,--signature}
             return
@@ -60,14 +64,14 @@ function __velk_cli_complete
         case account/status
             set options -f --feedbacks -i --info -r --rating -s --status
         case account/update
-            set options -d --date -s --signature -u --url -b --bitmessage -p --pgp
+            set options -d --date -s --signature -u --url -b --bitmessage -p --pgp --pgp-file
         case deal/
             set names create status complete cancel negative
         case deal/create
             set options -a --at -s --seller -c --customer -t --type -g --sum \
                 -l --leave-before --leave_before -p --pay -h
         case deal/status
-            set options -i --is-paid -h
+            set options -i --is-paid --wait --every -h
         case deal/complete
             set options -p --positive -r --refund -h
         case deal/cancel deal/negative
