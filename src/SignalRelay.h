@@ -6,7 +6,8 @@
 // While curl runs, SIGTERM, SIGINT, SIGHUP and SIGQUIT sent to this process
 // are passed on to curl, so that none of them leaves curl running on its own.
 // A signal ignored at start stays ignored. Once curl is reaped, the run ends
-// by the signal it got, as its default action would end it.
+// by the signal it got, as its default action would end it. Between two
+// requests, a relay ends a pause (sleepUntil) the same way.
 class SignalRelay {
 public:
     SignalRelay();

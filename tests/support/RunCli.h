@@ -7,7 +7,7 @@
 // One run of the real velk-cli binary.
 struct CliRun {
     std::string out;  // standard output, byte for byte
-    std::string err;  // standard error (the client never writes there)
+    std::string err;  // standard error: empty but for a write error or, on a terminal, a progress line
     int code = -1;    // exit code, or -1 when ended by a signal
     int signal = 0;   // the signal that ended it, if any
 };
