@@ -58,9 +58,9 @@ function __velk_cli_complete
         case account/
             set names status update
         case account/status
-            set options -f --feedbacks -i --info -r --rating -s --status
+            set options -f --feedbacks -i --info -r --rating -s --status -h
         case account/update
-            set options -d --date -s --signature -u --url -b --bitmessage -p --pgp
+            set options -d --date -s --signature -u --url -b --bitmessage -p --pgp -h
         case deal/
             set names create status complete cancel negative
         case deal/create

@@ -12,7 +12,10 @@ namespace {
 
 using K = OptionKind;
 
+// "-h" is accepted as on the deal subcommands, but the account screens show
+// for "--help" alone.
 const CommandOption kAccountHelp{{nullptr, kHelpOption, K::kHelp}};
+const CommandOption kAccountShortHelp{{"-h", nullptr, K::kSwitch, nullptr, false}};
 const CommandOption kDealHelp{{"-h", kHelpOption, K::kHelp}};
 
 // The reason or feedback text of cancel and negative feedback, and the
@@ -44,6 +47,7 @@ const std::vector<Command>& CommandTable() {
          kAccountStatusHelp,
          {
              kAccountHelp,
+             kAccountShortHelp,
              {{"-i", "--info", K::kSwitch}, [](const CommandCall& c) { return AccountInfo(c.context, c.last()); }},
              {{"-r", "--rating", K::kSwitch}, [](const CommandCall& c) { return AccountRaiting(c.context, c.last()); }},
              {{"-s", "--status", K::kSwitch}, [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
@@ -56,6 +60,7 @@ const std::vector<Command>& CommandTable() {
          kAccountUpdateHelp,
          {
              kAccountHelp,
+             kAccountShortHelp,
              {{"-d", "--date", K::kValue}},
              {{"-s", "--signature", K::kValue}},
              {{"-p", "--pgp", K::kValue}},

@@ -40,8 +40,11 @@ Outcome Run(const InputParser& input, int argc, char** argv) {
     global_argv = argv;
     global_argc = argc;
     RefuseJoinedValues(input);
+    const bool version = input.cmdWordExists(kVersionOption);
+    const Command* command = ChosenCommand(input);
+    if (command && !version) RefuseUnknownOptions(input, *command);
     const Context context = ContextOf(input);
-    if (input.cmdWordExists(kVersionOption)) return {std::string("Version: ") + kVersion + "\n", 0};
+    if (version) return {std::string("Version: ") + kVersion + "\n", 0};
     return RunCommandLine(input, context);
 }
 

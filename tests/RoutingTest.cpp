@@ -18,12 +18,23 @@ struct RouteCase {
 // Which command runs when several group words are present.
 const RouteCase kRoutes[] = {
     {{"status", "account", "X"}, kStatusPath, "", 0},
-    {{"deal", "create", "-a", "account", "status"}, kStatusPath, "", 0},
-    {{"account", "update", "-d", "status"}, kStatusPath, "", 0},
+    {{"deal", "create", "account", "status"}, kStatusPath, "", 0},
+    {{"account", "update", "status"}, kStatusPath, "", 0},
     {{"account", "update", "deal", "create"}, kNone, "option -d | --date required\n", 1},
-    {{"deal", "create", "-m", "account", "-a", "status"}, kCreate, "success: ", 0},
-    {{"deal", "status", "-m", "account", "--message", "update", "X"}, kLookup, "<pre></pre>\n\n", 0},
-    {{"account", "-m", "status", "deal", "create"}, kCreate, "success: ", 0},
+    {{"deal", "cancel", "-m", "status", "-s", "S", "X"}, kLookup, "no deal found for \"X\"", 1},
+    {{"deal", "negative", "-m", "account", "--message", "update", "X"}, kLookup, "success: ", 0},
+    // The chosen command refuses the options of the others: each would be
+    // ignored there.
+    {{"deal", "create", "-a", "account", "status"},
+     kNone,
+     "unknown option: -a (see velk-cli account status --help)\n",
+     1},
+    {{"account", "update", "-d", "status"}, kNone, "unknown option: -d (see velk-cli account status --help)\n", 1},
+    {{"deal", "create", "-m", "account", "-a", "status"},
+     kNone,
+     "unknown option: -m (see velk-cli deal create --help)\n",
+     1},
+    {{"account", "-m", "status", "deal", "create"}, kNone, "unknown option: -m (see velk-cli deal create --help)\n", 1},
     {{"account", "-m", "status"}, kNone, "\nUsage: velk-cli [global]", 0},
     {{"deal"}, kNone, "", 1},
 };
@@ -31,7 +42,7 @@ const RouteCase kRoutes[] = {
 TEST(Routing, PrecedenceByPresence) {
     for (const auto& c : kRoutes) {
         StandIn daemon;
-        for (const char* path : {kStatusPath, kCreate, kLookup})
+        for (const char* path : {kStatusPath, kCreate, kLookup, kCancel, kFeedback})
             daemon.script(path, StandIn::Reply{Envelope(true, "m", "<pre></pre>")});
         const CliRun run = RunCli(AtDaemon(daemon.address(), c.args));
         const auto seen = daemon.requests();
