@@ -6,6 +6,7 @@
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
 #include "Deals.h"
+#include "NoCommand.h"
 #include "help.h"
 
 namespace {
@@ -109,8 +110,8 @@ const std::vector<Command>& CommandTable() {
 
 const std::vector<Group>& GroupTable() {
     static const std::vector<Group> groups = {
-        {"account", nullptr},
-        {"deal", DealWithoutSubcommand},
+        {"account", false},
+        {"deal", true},
     };
     return groups;
 }
@@ -169,8 +170,10 @@ Outcome RunCommandLine(const InputParser& input, const Context& context) {
         return command->run(call);
     }
     for (const Group& group : GroupTable())
-        if (group.withoutCommand && input.cmdWordExists(group.word)) return group.withoutCommand(input, context);
-    return show_help(context.isRussian);
+        if (group.needsCommand && input.cmdWordExists(group.word)) throw NoSubcommand(group.word, input);
+    Outcome help = show_help(context.isRussian);
+    help.reason = UnknownGroupReason(input);
+    return help;
 }
 
 const Option& CommandCall::option(const char* spelling) const {

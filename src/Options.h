@@ -28,6 +28,10 @@ struct Option {
     bool spelled(const std::string& token) const;
 };
 
+// "-x" or "--x" with a letter x, or a word that begins with an en or em dash
+// (pasted from a chat); "-", "--" and numbers such as "-5" are not.
+bool LooksLikeOption(const std::string& token);
+
 // The options every command accepts.
 constexpr char kDebugOption[] = "--debug";
 constexpr char kAddressOption[] = "--address";

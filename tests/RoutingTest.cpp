@@ -13,6 +13,7 @@ struct RouteCase {
     const char* firstPath;  // the request the chosen command sends, or none
     const char* output;     // the start of what it prints
     int code;
+    const char* err = "";  // what standard error says
 };
 
 // Which command runs when several group words are present.
@@ -36,7 +37,20 @@ const RouteCase kRoutes[] = {
      1},
     {{"account", "-m", "status", "deal", "create"}, kNone, "unknown option: -m (see velk-cli deal create --help)\n", 1},
     {{"account", "-m", "status"}, kNone, "\nUsage: velk-cli [global]", 0},
-    {{"deal"}, kNone, "", 1},
+    {{"deal"}, kNone, "", 1, "velk-cli: deal needs a subcommand: create, status, complete, cancel, negative\n"},
+    // A first word that names no group: the global help, and why.
+    {{"acount", "status", "X"},
+     kNone,
+     "\nUsage: velk-cli [global]",
+     0,
+     "velk-cli: unknown command \"acount\" (did you mean account?)\n"},
+    {{"--timeout", "5", "shop", "deal2"},
+     kNone,
+     "\nUsage: velk-cli [global]",
+     0,
+     "velk-cli: unknown command \"shop\"\n"},
+    {{"--debug"}, kNone, "\nUsage: velk-cli [global]", 0},
+    {{"account", "stat", "X"}, kNone, "\nUsage: velk-cli [global]", 0},
 };
 
 TEST(Routing, PrecedenceByPresence) {
@@ -50,7 +64,7 @@ TEST(Routing, PrecedenceByPresence) {
         EXPECT_EQ(seen.empty() ? std::string() : seen[0].path, c.firstPath);
         EXPECT_EQ(run.out.substr(0, std::string(c.output).size()), c.output);
         EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
     }
 }
 

@@ -81,8 +81,9 @@ TEST(UnknownOption, OnlyOptionLikeTokensOfTheChosenCommand) {
     for (const Accepted& c : kAccepted) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         Willing stand;
-        const CliRun run = RunAt(stand.daemon.address(), c.args);
+        const CliRun run = RunCli(AtDaemon(stand.daemon.address(), c.args));
         EXPECT_EQ(run.out.find("unknown option"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << run.err;
         EXPECT_EQ(stand.daemon.requests().size(), c.requests);
     }
 }
