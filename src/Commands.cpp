@@ -13,16 +13,16 @@ namespace {
 
 using K = OptionKind;
 
-// "-h" is accepted as on the deal subcommands, but the account screens show
-// for "--help" alone.
+const CommandOption kHelp{{"-h", kHelpOption, K::kHelp}};
+// The account screens answer "--help" alone; "-h", the deal subcommands'
+// help switch, is accepted there but does nothing.
 const CommandOption kAccountHelp{{nullptr, kHelpOption, K::kHelp}};
-const CommandOption kAccountShortHelp{{"-h", nullptr, K::kSwitch, nullptr, false}};
-const CommandOption kDealHelp{{"-h", kHelpOption, K::kHelp}};
+const CommandOption kAccountShortHelp{{"-h", nullptr, K::kIgnored, nullptr, false}};
 
 // The reason or feedback text of cancel and negative feedback, and the
 // signature over it.
 std::vector<CommandOption> SignedTextOptions() {
-    return {kDealHelp, {{"-m", "--message", K::kMessage}}, {{"-s", "--signature", K::kValue}}};
+    return {kHelp, {{"-m", "--message", K::kMessage}}, {{"-s", "--signature", K::kValue}}};
 }
 
 Outcome Help(const Command& command, bool isRussian) { return {HelpText(command.help, isRussian), 0}; }
@@ -73,7 +73,7 @@ const std::vector<Command>& CommandTable() {
          "create",
          kDealCreateHelp,
          {
-             kDealHelp,
+             kHelp,
              {{"-a", "--at", K::kValue}},
              {{"-s", "--seller", K::kValue}},
              {{"-c", "--customer", K::kValue}},
@@ -87,7 +87,7 @@ const std::vector<Command>& CommandTable() {
          "status",
          kDealStatusHelp,
          {
-             kDealHelp,
+             kHelp,
              {{"-i", "--is-paid", K::kSwitch}},
          },
          [](const CommandCall& c) { return Deals(c).Status(); }},
@@ -95,7 +95,7 @@ const std::vector<Command>& CommandTable() {
          "complete",
          kDealCompleteHelp,
          {
-             kDealHelp,
+             kHelp,
              {{"-p", "--positive", K::kSwitch}},
              {{"-r", "--refund", K::kValue}},
          },

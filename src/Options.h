@@ -9,6 +9,7 @@ enum class OptionKind {
     kValue,    // the next token is its value
     kMessage,  // the next token is the user's own text: never a routing word
     kHelp,     // shows the command's help screen
+    kIgnored,  // accepted, so that it is not refused, but without effect
 };
 
 struct Option {

@@ -48,10 +48,10 @@ const Route kRoutes[] = {
     // Status is the default; the words count wherever they stand.
     {{"account", "status", "1Abc"}, Action::Status, "1Abc"},
     {{"status", "account", "1Abc"}, Action::Status, "1Abc"},
+    {{"account", "status", "-h", "1Abc"}, Action::Status, "1Abc"},
     {{"account", "update", "status", "1Abc"}, Action::Status, "1Abc"},
     {{"deal", "cancel", "account", "status", "1Abc"}, Action::Status, "1Abc"},
     {{"account", "status"}, Action::Status, "status"},
-    {{"account", "status", "-h", "1Abc"}, Action::Status, "1Abc"},
     // Actions in the order info, rating, status, feedbacks.
     {{"account", "status", "-f", "-s", "-r", "-i", "1Abc"}, Action::Info, "1Abc"},
     {{"account", "status", "--info", "1Abc"}, Action::Info, "1Abc"},
