@@ -1,7 +1,12 @@
 # Install rules for the man pages, the shell completions and the Debian
-# documentation files, and the CPack settings that turn each install
-# component into its own Debian package: velk-cli (component cli) and,
-# when it is built, velk-devd (component devd).
+# documentation files, and the CPack settings that turn each group of install
+# components into its own Debian package: velk-cli (components cli and
+# cli-debian) and, when it is built, velk-devd (devd and devd-debian).
+#
+# The *-debian components hold what only a Debian package needs (copyright,
+# changelog, lintian overrides). They are left out of `cmake --install`, with
+# or without --component cli, so that a source install under /usr/local holds
+# the program, its man page and its completions and nothing else.
 
 set(VELK_MAINTAINER "velk maintainers <maintainers@users.noreply.c-seed-bffbcd03.example>"
     CACHE STRING "Maintainer field of the Debian packages")
@@ -34,7 +39,7 @@ function(velk_package_docs package component)
             ${_pkg_out}/${package}/changelog.Debian.gz)
   install(FILES ${_pkg_src}/copyright ${_pkg_out}/${package}/changelog.Debian.gz
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
-          COMPONENT ${component})
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
 # A man page states the version, so it is filled in from PROJECT_VERSION.
@@ -68,7 +73,7 @@ endfunction()
 function(velk_lintian_overrides package component)
   install(FILES ${_pkg_src}/${package}.lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${package}
-          COMPONENT ${component})
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
 velk_man_page(velk-cli cli)
@@ -76,17 +81,17 @@ velk_drop_comment_section(velk-cli cli)
 install(FILES ${_completion_dir}/velk-cli DESTINATION ${VELK_BASH_COMPLETION_DIR} COMPONENT cli)
 install(FILES ${_completion_dir}/_velk-cli DESTINATION ${VELK_ZSH_COMPLETION_DIR} COMPONENT cli)
 install(FILES ${_completion_dir}/velk-cli.fish DESTINATION ${VELK_FISH_COMPLETION_DIR} COMPONENT cli)
-velk_lintian_overrides(velk-cli cli)
-velk_package_docs(velk-cli cli)
+velk_lintian_overrides(velk-cli cli-debian)
+velk_package_docs(velk-cli cli-debian)
 
-set(CPACK_COMPONENTS_ALL cli)
+set(CPACK_COMPONENTS_ALL cli cli-debian)
 if(TARGET velk-devd)
   velk_man_page(velk-devd devd)
   velk_drop_comment_section(velk-devd devd)
   install(FILES ${_completion_dir}/velk-devd DESTINATION ${VELK_BASH_COMPLETION_DIR} COMPONENT devd)
-  velk_lintian_overrides(velk-devd devd)
-  velk_package_docs(velk-devd devd)
-  list(APPEND CPACK_COMPONENTS_ALL devd)
+  velk_lintian_overrides(velk-devd devd-debian)
+  velk_package_docs(velk-devd devd-debian)
+  list(APPEND CPACK_COMPONENTS_ALL devd devd-debian)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -135,3 +140,11 @@ loopback address by default and verifies no bitcoin signature: it is a
 development tool, not a deals service.")
 
 include(CPack)
+# One package per group; the package variables above are named by the group.
+foreach(package cli devd)
+  if(${package} IN_LIST CPACK_COMPONENTS_ALL)
+    cpack_add_component_group(${package})
+    cpack_add_component(${package} GROUP ${package})
+    cpack_add_component(${package}-debian GROUP ${package})
+  endif()
+endforeach()

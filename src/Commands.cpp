@@ -6,19 +6,23 @@
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
 #include "Deals.h"
+#include "NoCommand.h"
 #include "help.h"
 
 namespace {
 
 using K = OptionKind;
 
+const CommandOption kHelp{{"-h", kHelpOption, K::kHelp}};
+// The account screens answer "--help" alone; "-h", the deal subcommands'
+// help switch, is accepted there but does nothing.
 const CommandOption kAccountHelp{{nullptr, kHelpOption, K::kHelp}};
-const CommandOption kDealHelp{{"-h", kHelpOption, K::kHelp}};
+const CommandOption kAccountShortHelp{{"-h", nullptr, K::kIgnored, nullptr, false}};
 
 // The reason or feedback text of cancel and negative feedback, and the
 // signature over it.
 std::vector<CommandOption> SignedTextOptions() {
-    return {kDealHelp, {{"-m", "--message", K::kMessage}}, {{"-s", "--signature", K::kValue}}};
+    return {kHelp, {{"-m", "--message", K::kMessage}}, {{"-s", "--signature", K::kValue}}};
 }
 
 Outcome Help(const Command& command, bool isRussian) { return {HelpText(command.help, isRussian), 0}; }
@@ -44,6 +48,7 @@ const std::vector<Command>& CommandTable() {
          kAccountStatusHelp,
          {
              kAccountHelp,
+             kAccountShortHelp,
              {{"-i", "--info", K::kSwitch}, [](const CommandCall& c) { return AccountInfo(c.context, c.last()); }},
              {{"-r", "--rating", K::kSwitch}, [](const CommandCall& c) { return AccountRaiting(c.context, c.last()); }},
              {{"-s", "--status", K::kSwitch}, [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
@@ -56,6 +61,7 @@ const std::vector<Command>& CommandTable() {
          kAccountUpdateHelp,
          {
              kAccountHelp,
+             kAccountShortHelp,
              {{"-d", "--date", K::kValue}},
              {{"-s", "--signature", K::kValue}},
              {{"-p", "--pgp", K::kValue}},
@@ -68,7 +74,7 @@ const std::vector<Command>& CommandTable() {
          "create",
          kDealCreateHelp,
          {
-             kDealHelp,
+             kHelp,
              {{"-a", "--at", K::kValue}},
              {{"-s", "--seller", K::kValue}},
              {{"-c", "--customer", K::kValue}},
@@ -82,7 +88,7 @@ const std::vector<Command>& CommandTable() {
          "status",
          kDealStatusHelp,
          {
-             kDealHelp,
+             kHelp,
              {{"-i", "--is-paid", K::kSwitch}},
              {{nullptr, "--wait", K::kValue, nullptr, false}},
              {{nullptr, "--every", K::kValue, nullptr, false}},
@@ -92,7 +98,7 @@ const std::vector<Command>& CommandTable() {
          "complete",
          kDealCompleteHelp,
          {
-             kDealHelp,
+             kHelp,
              {{"-p", "--positive", K::kSwitch}},
              {{"-r", "--refund", K::kValue}},
          },
@@ -107,8 +113,8 @@ const std::vector<Command>& CommandTable() {
 
 const std::vector<Group>& GroupTable() {
     static const std::vector<Group> groups = {
-        {"account", nullptr},
-        {"deal", DealWithoutSubcommand},
+        {"account", false},
+        {"deal", true},
     };
     return groups;
 }
@@ -167,8 +173,10 @@ Outcome RunCommandLine(const InputParser& input, const Context& context) {
         return command->run(call);
     }
     for (const Group& group : GroupTable())
-        if (group.withoutCommand && input.cmdWordExists(group.word)) return group.withoutCommand(input, context);
-    return show_help(context.isRussian);
+        if (group.needsCommand && input.cmdWordExists(group.word)) throw NoSubcommand(group.word, input);
+    Outcome help = show_help(context.isRussian);
+    help.reason = UnknownGroupReason(input);
+    return help;
 }
 
 const Option& CommandCall::option(const char* spelling) const {

@@ -35,11 +35,11 @@ struct Command {
     const Option* find(const std::string& spelling) const;
 };
 
-// A group word on a line that names none of its commands.
+// A group word, and what a line that names none of its commands gets.
 struct Group {
     const char* word;
-    // What such a run prints; nullptr: the global help.
-    Outcome (*withoutCommand)(const InputParser& input, const Context& context);
+    // True: the run fails, naming the group's commands; false: the global help.
+    bool needsCommand;
 };
 
 // In order of precedence: the first command whose two words are both present

@@ -198,8 +198,6 @@ Outcome ActionReply(const Exchange& exchange) {
     return out;
 }
 
-// It prints nothing and fails.
-Outcome DealWithoutSubcommand(const InputParser&, const Context&) { return {"", 1}; }
 
 // ---- the subcommands
 

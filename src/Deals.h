@@ -49,8 +49,6 @@ ApiRequest NegativeRequest(const std::string& address, const json& deal, const s
 // The printed answer to complete, cancel and negative feedback.
 Outcome ActionReply(const Exchange& exchange);
 
-// "deal" on a command line that names none of its subcommands.
-Outcome DealWithoutSubcommand(const InputParser& input, const Context& context);
 
 // The deal subcommands, run from the command table.
 class Deals {

@@ -16,6 +16,7 @@ public:
     const std::string& getCmdOption(const std::string& option) const;
     bool cmdOptionExists(const std::string& option) const;
     const std::string& getLast() const;
+    const std::vector<std::string>& allTokens() const { return tokens; }
 
     // Like cmdOptionExists, but the message text (the token after the first
     // occurrence of each message option, "-m" and "--message") is never taken

@@ -34,4 +34,8 @@ std::string ElementsJsonLine(const std::string& reply, const std::vector<std::si
     return Line(kept);
 }
 
-std::string ErrorJsonLine(const std::string& line) { return Line(ordered_json{{"error", line}}); }
+std::string ErrorJsonLine(const std::string& line, const std::string& reason) {
+    ordered_json error{{"error", line}};
+    if (!reason.empty()) error["reason"] = reason;
+    return Line(error);
+}

@@ -14,5 +14,5 @@ std::string ReplyJsonLine(const std::string& reply, PayloadForm form);
 // The elements of a list reply at the given places, as one line.
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places);
 
-// {"error":"<line>"} and a line end.
-std::string ErrorJsonLine(const std::string& line);
+// {"error":"<line>"} and a line end; with a reason, {"error":...,"reason":...}.
+std::string ErrorJsonLine(const std::string& line, const std::string& reason = "");

@@ -21,3 +21,14 @@ int SecondsOf(const std::string& value, long low, long high, const std::string& 
 // The --timeout value in seconds: ASCII digits alone, 0 to
 // kMaxTimeoutSeconds; nothing when the option is absent.
 std::optional<int> TimeoutOf(const InputParser& input);
+
+struct Command;
+
+// A token that looks like an option but is neither one of the command's
+// options nor a global one would be ignored, and the run would go on without
+// what the user meant ("--refunds 50" completing with the full sum). It is
+// refused, with the one spelling of the command within two edits when there
+// is one, or else the command's help to read. The token after an option that
+// takes a value is that value, and the last token is the account or the deal:
+// neither is looked at.
+void RefuseUnknownOptions(const InputParser& input, const Command& command);

@@ -1,5 +1,13 @@
 #include "Options.h"
 
+namespace {
+
+bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
 std::vector<std::string> Option::spellings() const {
     std::vector<std::string> all;
     for (const char* spelling : {shortName, alias, longName})
@@ -12,3 +20,12 @@ bool Option::spelled(const std::string& token) const {
         if (spelling && token == spelling) return true;
     return false;
 }
+
+// "-x" or "--x" with a letter x, or a word that begins with an en or em dash
+// (pasted from a chat); "-", "--" and numbers such as "-5" are not.
+bool LooksLikeOption(const std::string& token) {
+    if (StartsWith(token, "\u2013") || StartsWith(token, "\u2014")) return true;
+    const std::size_t dashes = StartsWith(token, "--") ? 2 : StartsWith(token, "-") ? 1 : 0;
+    return dashes > 0 && token.size() > dashes && IsAsciiLetter(token[dashes]);
+}
+

@@ -9,6 +9,7 @@ enum class OptionKind {
     kValue,    // the next token is its value
     kMessage,  // the next token is the user's own text: never a routing word
     kHelp,     // shows the command's help screen
+    kIgnored,  // accepted, so that it is not refused, but without effect
 };
 
 struct Option {
@@ -27,6 +28,10 @@ struct Option {
     bool takesValue() const { return kind == OptionKind::kValue || kind == OptionKind::kMessage; }
     bool spelled(const std::string& token) const;
 };
+
+// "-x" or "--x" with a letter x, or a word that begins with an en or em dash
+// (pasted from a chat); "-", "--" and numbers such as "-5" are not.
+bool LooksLikeOption(const std::string& token);
 
 // The options every command accepts.
 constexpr char kDebugOption[] = "--debug";

@@ -39,11 +39,15 @@ struct Outcome {
     // with --json. Absent for help screens and other fixed texts.
     std::optional<DebugView> debug = std::nullopt;
     std::optional<JsonView> json = std::nullopt;
+    // Why the run went as it did, where the text does not say it: one line
+    // for standard error, "" for none.
+    std::string reason = {};
 };
 
 // An error that ends the run: main prints its message as one line and exits 1,
 // after the preface (--debug lines already decided), and the reason, when
-// there is one, on standard error.
+// there is one, on standard error. A failure without a line prints nothing
+// on standard output but its --json line.
 class Failure : public std::runtime_error {
 public:
     explicit Failure(const std::string& line, std::string reason = "", std::string preface = "")

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr char kWriteError[] = "velk-cli: write error: ";
+constexpr char kProgram[] = "velk-cli: ";
+constexpr char kWriteError[] = "write error: ";
 constexpr char kNullDevice[] = "/dev/null";
 
 bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
@@ -56,5 +57,13 @@ void CheckStandardDescriptors() {
 WriteError::WriteError(int error) : std::runtime_error(std::strerror(error)), error_(error) {}
 
 void ReportWriteError(int error) {
-    static_cast<void>(WriteAll(STDERR_FILENO, kWriteError + std::string(std::strerror(error)) + "\n"));
+    static_cast<void>(WriteAll(STDERR_FILENO, kProgram + (kWriteError + std::string(std::strerror(error))) + "\n"));
+}
+
+void ReportReason(const std::string& reason) {
+    if (reason.empty()) return;
+    static const bool toTerminal = isatty(STDERR_FILENO) == 1;
+    const std::string line = kProgram + reason + "\n";
+    // Standard error is where the run says why; a failure there has nowhere to go.
+    static_cast<void>(WriteAll(STDERR_FILENO, toTerminal ? ForTerminal(line) : line));
 }

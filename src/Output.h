@@ -31,3 +31,7 @@ private:
 
 // "velk-cli: write error: <the system's message>" and a line end, on standard error.
 void ReportWriteError(int error);
+
+// "velk-cli: <reason>" and a line end, on standard error; control characters
+// as "?" on a terminal. Nothing for an empty reason.
+void ReportReason(const std::string& reason);

@@ -40,13 +40,20 @@ Outcome Run(const InputParser& input, int argc, char** argv) {
     global_argv = argv;
     global_argc = argc;
     RefuseJoinedValues(input);
+    const bool version = input.cmdWordExists(kVersionOption);
+    const Command* command = ChosenCommand(input);
+    if (command && !version) RefuseUnknownOptions(input, *command);
     const Context context = ContextOf(input);
-    if (input.cmdWordExists(kVersionOption)) return {std::string("Version: ") + kVersion + "\n", 0};
+    if (version) return {std::string("Version: ") + kVersion + "\n", 0};
     return RunCommandLine(input, context);
 }
 
-// The text of an error line in the run's form.
-std::string ErrorText(const std::string& line, bool json) { return json ? ErrorJsonLine(line) : line + "\n"; }
+// The text of an error line in the run's form: none for a failure that only
+// standard error explains, but its --json line.
+std::string ErrorText(const std::string& line, const std::string& reason, bool json) {
+    if (json) return ErrorJsonLine(line.empty() ? reason : line, reason);
+    return line.empty() ? "" : line + "\n";
+}
 
 }  // namespace
 
@@ -57,6 +64,7 @@ int main(int argc, char** argv) {
     bool json = false;
     std::string preface;
     std::string line;
+    std::string reason;
     try {
         const InputParser input(argc, argv);
         json = input.cmdWordExists(kJsonOption);
@@ -64,6 +72,7 @@ int main(int argc, char** argv) {
         const Outcome out = Run(input, argc, argv);
         Emit(out.preface);
         Emit(out.text);
+        ReportReason(out.reason);
         return out.code;
     } catch (const WriteError& e) {
         ReportWriteError(e.error());
@@ -71,10 +80,12 @@ int main(int argc, char** argv) {
     } catch (const Failure& e) {
         preface = e.preface();
         line = e.what();
+        reason = e.reason();
     } catch (const std::bad_alloc&) { line = "out of memory"; } catch (const nlohmann::json::exception& e) {
         // A reply the commands failed to check; they refuse what they cannot read themselves.
         line = "Invalid response from the server: " + LibraryMessage(e);
     } catch (const std::exception& e) { line = e.what(); }
-    if (const int error = TryEmit(preface + ErrorText(line, json))) ReportWriteError(error);
+    if (const int error = TryEmit(preface + ErrorText(line, reason, json))) ReportWriteError(error);
+    ReportReason(reason);
     return 1;
 }

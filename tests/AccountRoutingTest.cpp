@@ -48,11 +48,10 @@ const Route kRoutes[] = {
     // Status is the default; the words count wherever they stand.
     {{"account", "status", "1Abc"}, Action::Status, "1Abc"},
     {{"status", "account", "1Abc"}, Action::Status, "1Abc"},
-    {{"account", "status"}, Action::Status, "status"},
     {{"account", "status", "-h", "1Abc"}, Action::Status, "1Abc"},
-    {{"account", "status", "-m", "--help", "1Abc"}, Action::Status, "1Abc"},
-    {{"account", "update", "-d", "D", "-s", "S", "-u", "status", "1Abc"}, Action::Status, "1Abc"},
-    {{"deal", "cancel", "--reason", "account", "-x", "status", "1Abc"}, Action::Status, "1Abc"},
+    {{"account", "update", "status", "1Abc"}, Action::Status, "1Abc"},
+    {{"deal", "cancel", "account", "status", "1Abc"}, Action::Status, "1Abc"},
+    {{"account", "status"}, Action::Status, "status"},
     // Actions in the order info, rating, status, feedbacks.
     {{"account", "status", "-f", "-s", "-r", "-i", "1Abc"}, Action::Info, "1Abc"},
     {{"account", "status", "--info", "1Abc"}, Action::Info, "1Abc"},
@@ -89,6 +88,25 @@ TEST(AccountStatusRouting, ChoosesOneActionFilterAndAddress) {
     }
 }
 
+// Where the account status words win, the options of the other commands are
+// foreign to it: refused, as they would be ignored.
+TEST(AccountStatusRouting, OtherCommandsOptionsAreRefused) {
+    const std::vector<std::pair<Args, std::string>> cases = {
+        {{"account", "status", "-m", "--help", "1Abc"}, "unknown option: -m (see velk-cli account status --help)\n"},
+        {{"account", "update", "-d", "D", "-s", "S", "-u", "status", "1Abc"},
+         "unknown option: -d (see velk-cli account status --help)\n"},
+        {{"deal", "cancel", "--reason", "account", "-x", "status", "1Abc"},
+         "unknown option: --reason (see velk-cli account status --help)\n"},
+    };
+    StandIn daemon;
+    for (const auto& [args, line] : cases) {
+        const CliRun run = RunAt(daemon.address(), args);
+        EXPECT_EQ(run.out, line) << Invocation(args);
+        EXPECT_EQ(run.code, 1);
+    }
+    EXPECT_TRUE(daemon.requests().empty());
+}
+
 TEST(AccountStatusRouting, HelpComesBeforeTheActions) {
     const std::vector<std::tuple<Args, EnvChanges, std::string>> cases = {
         {{"account", "status", "--help", "-i", "1Abc"}, {}, "help/AccountStatusHelp.en.txt"},
@@ -105,15 +123,16 @@ TEST(AccountStatusRouting, HelpComesBeforeTheActions) {
     EXPECT_TRUE(daemon.requests().empty());
 }
 
-// The text after -m is a message, not the word that picks a command.
+// The text after -m is a message, not the word that picks a command: the
+// line goes to account update, which has no -m and refuses it.
 TEST(AccountStatusRouting, MessageTextIsNoRoutingWord) {
     StandIn daemon;
     daemon.script(kUpdatePath, Body(Envelope(true, "ok", "")));
     const CliRun run =
         RunAt(daemon.address(), {"account", "update", "-m", "status", "-d", "D", "-s", "S", "-b", "BM", "1Abc"});
-    ASSERT_EQ(daemon.requests().size(), 1u);
-    EXPECT_EQ(daemon.requests()[0].path, kUpdatePath);
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "unknown option: -m (see velk-cli account update --help)\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(daemon.requests().empty());
 }
 
 }  // namespace

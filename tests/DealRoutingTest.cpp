@@ -57,14 +57,24 @@ struct RunCase {
     Args args;
     std::vector<std::string> paths;  // the requests sent, in order
     int code;
+    std::string err = "";  // what standard error says
 };
 
+const std::string kNeedsSubcommand = "velk-cli: deal needs a subcommand: create, status, complete, cancel, negative";
+
 const RunCase kRuns[] = {
-    // No subcommand word: no output at all, and exit code 1.
-    {{"deal"}, {}, 1},
-    {{"deal", "--help"}, {}, 1},
-    {{"deal", "-h"}, {}, 1},
-    {{"deal", "-m", "create"}, {}, 1},
+    // No subcommand word: no output but the subcommands on standard error,
+    // and exit code 1.
+    {{"deal"}, {}, 1, kNeedsSubcommand + "\n"},
+    {{"deal", "--help"}, {}, 1, kNeedsSubcommand + "\n"},
+    {{"deal", "-h"}, {}, 1, kNeedsSubcommand + "\n"},
+    {{"deal", "-m", "create"}, {}, 1, kNeedsSubcommand + "\n"},
+    {{"deal", "compete", "X"}, {}, 1, kNeedsSubcommand + " (did you mean complete?)\n"},
+    {{"deal", "-m", "compete", "--timeout", "5", "X", "stauts", "cancle"},
+     {},
+     1,
+     kNeedsSubcommand + " (did you mean status?)\n"},
+    {{"deal", "crate", "stat"}, {}, 1, kNeedsSubcommand + " (did you mean create?)\n"},
     // Table order decides between words; the message text is never a word.
     {{"deal", "create", "-a", "status"}, {kCreate}, 0},
     {{"deal", "complete", "status", "X"}, {kLookup}, 0},
@@ -79,14 +89,23 @@ TEST(DealRouting, PrecedenceByPresenceInTableOrder) {
     for (const auto& c : kRuns) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         DealDaemon stand;
-        const CliRun run = stand.run(c.args);
+        const CliRun run = RunCli(AtDaemon(stand.daemon.address(), c.args));
         EXPECT_EQ(PathsSeen(stand.daemon), c.paths);
         EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err, c.err);
         if (c.paths.empty()) { EXPECT_EQ(run.out, ""); }
     }
 }
 
 // The token after "-m" is the text that is sent, even when it spells a word.
+// With --json the reason is the one line on standard output too.
+TEST(DealRouting, WithoutSubcommandJsonSaysWhy) {
+    const CliRun run = RunCli(AtDaemon("127.0.0.1:1", {"--json", "deal", "compete", "X"}));
+    const std::string why = kNeedsSubcommand.substr(std::string("velk-cli: ").size()) + " (did you mean complete?)";
+    EXPECT_EQ(run.out, "{\"error\":\"" + why + "\",\"reason\":\"" + why + "\"}\n");
+    EXPECT_EQ(run.code, 1);
+}
+
 TEST(DealRouting, MessageTextIsSentNotRouted) {
     DealDaemon negative;
     negative.run({"deal", "negative", "-m", "cancel", "-s", "S", "X"});

@@ -13,25 +13,50 @@ struct RouteCase {
     const char* firstPath;  // the request the chosen command sends, or none
     const char* output;     // the start of what it prints
     int code;
+    const char* err = "";  // what standard error says
 };
 
 // Which command runs when several group words are present.
 const RouteCase kRoutes[] = {
     {{"status", "account", "X"}, kStatusPath, "", 0},
-    {{"deal", "create", "-a", "account", "status"}, kStatusPath, "", 0},
-    {{"account", "update", "-d", "status"}, kStatusPath, "", 0},
+    {{"deal", "create", "account", "status"}, kStatusPath, "", 0},
+    {{"account", "update", "status"}, kStatusPath, "", 0},
     {{"account", "update", "deal", "create"}, kNone, "option -d | --date required\n", 1},
-    {{"deal", "create", "-m", "account", "-a", "status"}, kCreate, "success: ", 0},
-    {{"deal", "status", "-m", "account", "--message", "update", "X"}, kLookup, "<pre></pre>\n\n", 0},
-    {{"account", "-m", "status", "deal", "create"}, kCreate, "success: ", 0},
+    {{"deal", "cancel", "-m", "status", "-s", "S", "X"}, kLookup, "no deal found for \"X\"", 1},
+    {{"deal", "negative", "-m", "account", "--message", "update", "X"}, kLookup, "success: ", 0},
+    // The chosen command refuses the options of the others: each would be
+    // ignored there.
+    {{"deal", "create", "-a", "account", "status"},
+     kNone,
+     "unknown option: -a (see velk-cli account status --help)\n",
+     1},
+    {{"account", "update", "-d", "status"}, kNone, "unknown option: -d (see velk-cli account status --help)\n", 1},
+    {{"deal", "create", "-m", "account", "-a", "status"},
+     kNone,
+     "unknown option: -m (see velk-cli deal create --help)\n",
+     1},
+    {{"account", "-m", "status", "deal", "create"}, kNone, "unknown option: -m (see velk-cli deal create --help)\n", 1},
     {{"account", "-m", "status"}, kNone, "\nUsage: velk-cli [global]", 0},
-    {{"deal"}, kNone, "", 1},
+    {{"deal"}, kNone, "", 1, "velk-cli: deal needs a subcommand: create, status, complete, cancel, negative\n"},
+    // A first word that names no group: the global help, and why.
+    {{"acount", "status", "X"},
+     kNone,
+     "\nUsage: velk-cli [global]",
+     0,
+     "velk-cli: unknown command \"acount\" (did you mean account?)\n"},
+    {{"--timeout", "5", "shop", "deal2"},
+     kNone,
+     "\nUsage: velk-cli [global]",
+     0,
+     "velk-cli: unknown command \"shop\"\n"},
+    {{"--debug"}, kNone, "\nUsage: velk-cli [global]", 0},
+    {{"account", "stat", "X"}, kNone, "\nUsage: velk-cli [global]", 0},
 };
 
 TEST(Routing, PrecedenceByPresence) {
     for (const auto& c : kRoutes) {
         StandIn daemon;
-        for (const char* path : {kStatusPath, kCreate, kLookup})
+        for (const char* path : {kStatusPath, kCreate, kLookup, kCancel, kFeedback})
             daemon.script(path, StandIn::Reply{Envelope(true, "m", "<pre></pre>")});
         const CliRun run = RunCli(AtDaemon(daemon.address(), c.args));
         const auto seen = daemon.requests();
@@ -39,7 +64,7 @@ TEST(Routing, PrecedenceByPresence) {
         EXPECT_EQ(seen.empty() ? std::string() : seen[0].path, c.firstPath);
         EXPECT_EQ(run.out.substr(0, std::string(c.output).size()), c.output);
         EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
     }
 }
 

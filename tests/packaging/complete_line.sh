@@ -1,7 +1,9 @@
 # Sourced by the completion tests. completion_shell SHELL SCRIPT BINARY picks
 # the shell and loads the completion SCRIPT for the program BINARY; then
 # complete_line LINE prints, sorted on one line, what that shell offers with
-# the cursor at the end of LINE, and fails when the shell could not be driven.
+# the cursor at the end of LINE, and fails when the shell could not be driven;
+# describe_line LINE prints, sorted, "word<TAB>description" for each word
+# that zsh or fish shows with its description (bash shows none).
 #   bash: the function that "complete" registered is called as bash calls it;
 #   zsh:  LINE and <Tab> are typed into an interactive zsh (zsh_complete.zsh);
 #   fish: fish's own "complete -C", which autoloads the script by the
@@ -37,14 +39,29 @@ _complete_zsh() {
 }
 
 _complete_fish() {
+    _described_fish "$1" | cut -f1
+}
+
+_described_zsh() {
+    timeout "$DRIVER_SECONDS" env HOME="$_home" zsh -f "$_completion_here/zsh_complete.zsh" --described \
+        "$(dirname "$_script")" "$1"
+}
+
+_described_fish() {
     # A fresh HOME and XDG folders keep the user's own fish settings out.
     PATH=$(dirname "$_binary"):$PATH HOME=$_home XDG_CONFIG_HOME=$_home/config XDG_DATA_HOME=$_home/data \
         timeout "$DRIVER_SECONDS" fish -c 'set -p fish_complete_path $argv[1]; complete -C $argv[2]' \
-        "$(dirname "$_script")" "$1" | cut -f1
+        "$(dirname "$_script")" "$1"
 }
 
 complete_line() {
     local words
     words=$("_complete_$_shell" "$1") || return 1
     sort <<<"$words" | tr '\n' ' ' | sed 's/^ *//; s/ *$//'
+}
+
+describe_line() {
+    local described
+    described=$("_described_$_shell" "$1") || return 1
+    sort <<<"$described"
 }

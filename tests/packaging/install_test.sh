@@ -1,43 +1,82 @@
 #!/usr/bin/env bash
 # Installs the cli component into a temporary DESTDIR under two prefixes and
-# checks that the program, the man page, the bash, zsh and fish completions
-# and the Debian files land under that prefix, and nothing anywhere else.
-# Usage: install_test.sh BUILD_DIR VERSION
+# checks that exactly the files of the README's install table land there,
+# under that prefix, that the README's line for root's ~/.bashrc makes an
+# interactive bash load the completion, and that the uninstall target removes
+# them all again; then that a whole install (no component) holds none of the
+# files that only the Debian package needs.
+# Usage: install_test.sh BUILD_DIR VERSION README
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 readme=$3
+source "$(dirname "$0")/readme_blocks.sh"
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+# The installs write their manifests into the build folder: keep the ones of
+# a real install from there, or its uninstall would miss it.
+mkdir "$root/manifests"
+cp -p "$build"/install_manifest*.txt "$root/manifests/" 2>/dev/null || true
+restore() {
+    rm -f "$build"/install_manifest*.txt
+    cp -p "$root/manifests/"* "$build/" 2>/dev/null || true
+    rm -rf "$root"
+}
+trap restore EXIT
 fail=0
+
+# The second column of the table between the install-table markers, one path a line.
+table=$(readme_part "$readme" install-table)
+mapfile -t expected < <(awk -F'|' 'NF > 3 && $3 ~ /`/ { split($3, cell, "`"); print cell[2] }' <<<"$table" | sort)
+[[ ${#expected[@]} -ge 5 ]] || { echo "FAIL: no install table in $readme"; exit 1; }
+bashrc_line=$(readme_code "$readme" root-bashrc)
+# Folders that the uninstall leaves: those of every prefix, which others share.
+kept_folders=$'bin\nshare\nshare/man\nshare/man/man1'
 
 for prefix in /usr /opt/velk; do
     dest=$root/${prefix//\//_}
+    rm -f "$build"/install_manifest*.txt
     DESTDIR=$dest cmake --install "$build" --component cli --prefix "$prefix" >/dev/null
-    expected=(
-        "bin/velk-cli"
-        "share/man/man1/velk-cli.1.gz"
-        "share/bash-completion/completions/velk-cli"
-        "share/zsh/vendor-completions/_velk-cli"
-        "share/fish/vendor_completions.d/velk-cli.fish"
-        "share/lintian/overrides/velk-cli"
-        "share/doc/velk-cli/copyright"
-        "share/doc/velk-cli/changelog.Debian.gz"
-    )
-    for file in "${expected[@]}"; do
-        [[ -f $dest$prefix/$file ]] || { echo "FAIL: $prefix/$file not installed"; fail=1; }
-    done
+    outside=$(cd "$dest" && find . -type f | sed 's|^\./||' | grep -v "^${prefix#/}/" || true)
+    [[ -z $outside ]] || { echo "FAIL: installed outside $prefix:"; echo "$outside"; fail=1; }
+    installed=$(cd "$dest$prefix" && find . -type f | sed 's|^\./||' | sort)
+    [[ $installed == "$(printf '%s\n' "${expected[@]}")" ]] || {
+        echo "FAIL: under $prefix the install differs from the README's table (< table, > installed):"
+        diff <(printf '%s\n' "${expected[@]}") <(echo "$installed") || true
+        fail=1
+    }
     [[ -x $dest$prefix/bin/velk-cli ]] || { echo "FAIL: $prefix/bin/velk-cli not executable"; fail=1; }
-    stray=$(cd "$dest" && find . -type f | sed 's|^\.||' | grep -v "^$prefix/" || true)
-    [[ -z $stray ]] || { echo "FAIL: installed outside $prefix:"; echo "$stray"; fail=1; }
+
+    # An interactive, non-login bash with only that line in ~/.bashrc loads
+    # the completion from the prefix on the first <Tab> (bash-completion
+    # looks in XDG_DATA_DIRS, which holds /usr/local/share by default).
+    echo "$bashrc_line" >"$root/.bashrc"
+    loaded=$(HOME=$root XDG_DATA_DIRS=$dest$prefix/share bash -i -c \
+        '__load_completion velk-cli && complete -p velk-cli' 2>/dev/null) || true
+    [[ $loaded == "complete -F _velk_cli velk-cli" ]] ||
+        { echo "FAIL: the README's ~/.bashrc line does not load the completion under $prefix ('$loaded')"; fail=1; }
+
+    if [[ $prefix == /usr ]]; then
+        # The version of the page is the program's own.
+        program=$("$dest/usr/bin/velk-cli" --version)
+        [[ $program == "Version: $version" ]] || { echo "FAIL: program says '$program'"; fail=1; }
+        zcat "$dest/usr/share/man/man1/velk-cli.1.gz" | head -1 | grep -qF "\"velk-cli $version\"" ||
+            { echo "FAIL: man page is not of version $version"; fail=1; }
+    fi
+
+    DESTDIR=$dest cmake --build "$build" --target uninstall >/dev/null
+    left_files=$(find "$dest" ! -type d)
+    [[ -z $left_files ]] || { echo "FAIL: uninstall under $prefix left:"; echo "$left_files"; fail=1; }
+    left_folders=$(cd "$dest$prefix" 2>/dev/null && find . -mindepth 1 -type d | sed 's|^\./||' | sort)
+    extra=$(comm -23 <(echo "$left_folders") <(echo "$kept_folders") | sed '/^$/d')
+    [[ -z $extra ]] || { echo "FAIL: uninstall under $prefix left folders:"; echo "$extra"; fail=1; }
 done
 
-# The version of the page and of the changelog is the program's own.
-dest=$root/_usr/usr
-program=$("$dest/bin/velk-cli" --version)
-[[ $program == "Version: $version" ]] || { echo "FAIL: program says '$program'"; fail=1; }
-zcat "$dest/share/man/man1/velk-cli.1.gz" | head -1 | grep -qF "\"velk-cli $version\"" ||
-    { echo "FAIL: man page is not of version $version"; fail=1; }
-zcat "$dest/share/doc/velk-cli/changelog.Debian.gz" | head -1 | grep -qF "velk-cli ($version-" ||
-    { echo "FAIL: changelog is not of version $version"; fail=1; }
+# A whole install takes the daemon too, and still no Debian-only file.
+dest=$root/whole
+rm -f "$build"/install_manifest*.txt
+DESTDIR=$dest cmake --install "$build" --prefix /usr/local >/dev/null
+debian_only=$(cd "$dest" && find . -path '*/share/doc/*' -o -path '*/share/lintian/*')
+[[ -z $debian_only ]] || { echo "FAIL: a source install holds Debian package files:"; echo "$debian_only"; fail=1; }
+DESTDIR=$dest cmake --build "$build" --target uninstall >/dev/null
+[[ -z $(find "$dest" ! -type d) ]] || { echo "FAIL: uninstall of the whole install left files"; fail=1; }
 
 [[ $fail -eq 0 ]] && echo "install: ok"
 exit $fail

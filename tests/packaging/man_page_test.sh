@@ -22,7 +22,7 @@ if [[ ${binary##*/} == velk-devd ]]; then
     sections+=(OPTIONS)
     listed=$("$binary" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u | sed 's/^/help\t/')
 else
-    sections+=("GLOBAL OPTIONS" "EXIT STATUS" ENVIRONMENT FILES)
+    sections+=("GLOBAL OPTIONS" "EXIT STATUS" ENVIRONMENT FILES SIGNING)
     listed=$(table_options "$table")
 fi
 for section in "${sections[@]}"; do

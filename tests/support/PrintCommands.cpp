@@ -2,8 +2,9 @@
 // and the man page are held against what the client runs by.
 //   velk-commands groups    "<group> <command>" for every command, in order
 //   velk-commands options   "<group> <command>\t<spelling>" for every option
-//                           spelling of every command, and "\t<spelling>" for
-//                           the global ones
+//                           spelling of every command (but those accepted
+//                           without effect), and "\t<spelling>" for the
+//                           global ones
 #include <iostream>
 
 #include "Commands.h"
@@ -17,8 +18,9 @@ int main(int argc, char** argv) {
             for (const std::string& spelling : option.spellings()) std::cout << "\t" << spelling << "\n";
         for (const Command& command : CommandTable())
             for (const CommandOption& entry : command.options)
-                for (const std::string& spelling : entry.option.spellings())
-                    std::cout << command.words() << "\t" << spelling << "\n";
+                if (entry.option.kind != OptionKind::kIgnored)
+                    for (const std::string& spelling : entry.option.spellings())
+                        std::cout << command.words() << "\t" << spelling << "\n";
     } else {
         std::cerr << "usage: velk-commands groups|options\n";
         return 2;

@@ -1,0 +1,9 @@
+# `cmake --build BUILD --target uninstall` removes what the last
+# `cmake --install BUILD` of each component (or of all) put in place, under
+# whatever prefix it used: the install manifests record the paths. Give it
+# the DESTDIR of the install, if there was one.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+          -DKEEP=${CMAKE_INSTALL_BINDIR},${CMAKE_INSTALL_DATAROOTDIR},${CMAKE_INSTALL_MANDIR},${CMAKE_INSTALL_MANDIR}/man1
+          -P ${CMAKE_CURRENT_LIST_DIR}/RemoveInstalled.cmake
+  VERBATIM)

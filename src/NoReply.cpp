@@ -1,0 +1,84 @@
+#include "NoReply.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// curl's exit statuses that have a cause of their own.
+struct CauseOf {
+    int status;
+    const char* cause;
+};
+
+const CauseOf kCauses[] = {
+    {6, "could not resolve the host"},
+    {7, "could not connect"},
+    {51, "the certificate is not trusted"},
+    {60, "the certificate is not trusted"},
+    {52, "the connection closed with no answer"},
+    {56, "the connection closed with no answer"},
+};
+
+bool StartsWithNoCase(const std::string& text, const char* head) {
+    for (std::size_t i = 0; head[i]; ++i)
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != head[i]) return false;
+    return true;
+}
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool SafeInShell(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string("@%+=:,./_-").find(c) != std::string::npos;
+}
+
+std::string ShellWord(const std::string& word) {
+    bool safe = !word.empty();
+    for (char c : word) safe = safe && SafeInShell(c);
+    if (safe) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string NoReplyCause(const CurlEnd& end, int timeoutSeconds) {
+    if (end.timedOut) return "no answer within " + std::to_string(timeoutSeconds) + " s (--timeout)";
+    if (end.exitStatus == 0) return "the daemon answered with an empty body";
+    for (const CauseOf& known : kCauses)
+        if (known.status == end.exitStatus) return known.cause;
+    return "curl exit " + std::to_string(end.exitStatus);
+}
+
+// curl takes http_proxy in lower case only; the others in either case.
+std::string ProxyVariable(const std::string& url) {
+    std::vector<const char*> names;
+    if (StartsWithNoCase(url, "https://"))
+        names = {"https_proxy", "HTTPS_PROXY"};
+    else
+        names = {"http_proxy"};
+    names.insert(names.end(), {"all_proxy", "ALL_PROXY"});
+    for (const char* name : names)
+        if (IsSet(name)) return name;
+    return "";
+}
+
+std::string NoReplyReason(const std::string& address, const std::string& url, const CurlEnd& end,
+                          int timeoutSeconds) {
+    std::string reason = "no reply from " + address + ": " + NoReplyCause(end, timeoutSeconds);
+    const std::string proxy = ProxyVariable(url);
+    if (!proxy.empty()) reason += " (through the proxy that " + proxy + " names)";
+    return reason;
+}
+
+std::string ShellWords(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + ShellWord(word);
+    return line;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// Suggestions for a mistyped word.
+
+// The Levenshtein distance between two texts, counted in characters: a
+// well-formed UTF-8 sequence is one character, any other byte one too.
+std::size_t EditDistance(const std::string& a, const std::string& b);
+
+// The one candidate within two edits of word; nothing when none is, or more
+// than one is (a guess between two would mislead).
+std::optional<std::string> OnlyNear(const std::string& word, const std::vector<std::string>& candidates);
