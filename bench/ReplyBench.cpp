@@ -4,6 +4,7 @@
 #include "Bench.h"
 #include "Deals.h"
 #include "Inputs.h"
+#include "Send.h"
 
 namespace {
 
