@@ -181,6 +181,7 @@ TEST(DealWait, SignalEndsTheWaitInThePauseAndInARequest) {
         const CliRun run = stand.runInPause();
         // The pause would last 30 s.
         EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(10));
+        EXPECT_TRUE(stand.noCurl());
         EXPECT_EQ(run.signal, SIGINT);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
