@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <fstream>
-#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -118,7 +118,11 @@ std::vector<int> ProcessesNaming(const std::string& text) {
     std::vector<int> found;
     for (const Proc& proc : Processes()) {
         std::ifstream file("/proc/" + std::to_string(proc.pid) + "/cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A process that ends meanwhile reads as empty: the stream, unlike
+        // an iterator over its buffer, catches the failed read.
+        std::ostringstream read;
+        read << file.rdbuf();
+        std::string line = read.str();
         std::replace(line.begin(), line.end(), '\0', ' ');
         if (line.find(text) != std::string::npos) found.push_back(proc.pid);
     }
