@@ -110,10 +110,11 @@ std::string StatusDebugLines(const Exchange& exchange) {
 }
 
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
-    const std::string decoded = DecodedPayload(ParseReply(exchange.reply));
+    std::string decoded = DecodedPayload(ParseReply(exchange.reply));
     const bool isPayment = NamesPaidState(decoded);
     Outcome out{decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
-    out.debug = DebugView{true, kTheReply, decoded + "\n"};
+    decoded += '\n';
+    out.debug = DebugView{true, kTheReply, std::move(decoded)};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
 }
