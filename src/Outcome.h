@@ -27,6 +27,9 @@ struct DebugView {
     bool success = true;
     DebugPart result = kTheReply;
     DebugPart payload = kTheReply;
+    // The payload shown is the outcome's own text, without its last line end:
+    // it is copied only when the block is shown.
+    bool payloadIsText = false;
 };
 
 // What a command prints and the exit code it ends with.

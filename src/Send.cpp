@@ -27,7 +27,8 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     } else if (context.isDebug && out.debug) {
         DebugView& view = *out.debug;
         std::string result = Shown(view.result, exchange.reply, !view.payload);
-        std::string payload = Shown(view.payload, exchange.reply, false);
+        std::string payload = view.payloadIsText ? out.text.substr(0, out.text.size() - 1)
+                                                 : Shown(view.payload, exchange.reply, false);
         out.tail = DebugBlockParts(context.invocation, exchange.commandLine, std::move(result), view.success,
                                    std::move(payload));
     }
