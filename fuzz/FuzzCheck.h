@@ -68,7 +68,9 @@ Outcome OnTheRoad(const std::string& reply, Half half) {
     }
 }
 
-inline bool operator==(const Outcome& a, const Outcome& b) { return a.text == b.text && a.code == b.code; }
+inline bool operator==(const Outcome& a, const Outcome& b) {
+    return PrintedText(a) == PrintedText(b) && a.code == b.code;
+}
 inline bool WellFormed(const Outcome& out) { return out.code == 0 || out.code == 1; }
 inline bool WellFormed(const std::string&) { return true; }
 
@@ -103,12 +105,14 @@ void CheckDebugFollows(const std::string& reply, Half half) {
     } catch (const Failure&) { return; }
     debug = half(reply, true);
     FUZZ_REQUIRE(debug.code == plain.code);
+    const std::string plainText = PrintedText(plain);
+    const std::string debugText = PrintedText(debug);
     if (reply.empty()) {
-        FUZZ_REQUIRE(debug.text == plain.text);
+        FUZZ_REQUIRE(debugText == plainText);
         return;
     }
-    FUZZ_REQUIRE(StartsWith(debug.text, plain.text + "---------------DEBUG---------------\n"));
+    FUZZ_REQUIRE(StartsWith(debugText, plainText + "---------------DEBUG---------------\n"));
     const std::string end = "---------------END DEBUG---------------\n";
-    FUZZ_REQUIRE(debug.text.size() >= end.size() &&
-                 debug.text.compare(debug.text.size() - end.size(), end.size(), end) == 0);
+    FUZZ_REQUIRE(debugText.size() >= end.size() &&
+                 debugText.compare(debugText.size() - end.size(), end.size(), end) == 0);
 }

@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "JsonWire.h"
+#include "ListReader.h"
 #include "Send.h"
 #include "cleanHtml.h"
 #include "urlEncode.h"
@@ -35,9 +36,9 @@ std::string FirstBitmessage(const json& profile) {
 
 // The printed text and one more line end; the debug block shows the text as
 // its payload.
-Outcome Printed(const std::string& text) {
-    Outcome out{text + "\n", 0};
-    out.debug = DebugView{true, kTheReply, text};
+Outcome Printed(std::string text) {
+    Outcome out{std::move(text += '\n'), 0};
+    out.debug = DebugView{true, kTheReply, kTheReply, /*payloadIsText=*/true};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
 }
@@ -71,7 +72,7 @@ Outcome AccountInfoReply(const Exchange& exchange, const std::string& bkaddress)
     text += "btckey: " + TextMember(profile, "btckey") + "\n";
     text += "bitmessage: " + FirstBitmessage(profile) + "\n";
     text += "pgpkey: " + TextMember(profile, "pgpkey") + "\n";
-    return Printed(text);
+    return Printed(std::move(text));
 }
 
 Outcome AccountRaitingReply(const Exchange& exchange) {
@@ -83,7 +84,7 @@ Outcome AccountRaitingReply(const Exchange& exchange) {
         text += "    count: " + JsonText(Member(figures, "count")) + "\n";
         text += "    positive: " + JsonText(Member(figures, "positive")) + "\n";
     }
-    return Printed(text);
+    return Printed(std::move(text));
 }
 
 ApiRequest FeedbackListRequest(const std::string& address, const std::string& bkaddress) {
@@ -97,34 +98,37 @@ ApiRequest FeedbackListRequest(const std::string& address, const std::string& bk
 }
 
 Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
-    const json records = ParseReply(exchange.reply);
-    if (!records.is_null() && !records.is_array()) throw InvalidResponse("no feedback list");
     int positive = 0;
     int negative = 0;
     std::string text;
     std::vector<std::size_t> shownPlaces;
-    for (std::size_t place = 0; place < records.size(); ++place) {
-        const json& record = records[place];
-        const json& status = Member(record, "statustext");
-        if (!status.is_null() && !status.is_string()) throw InvalidResponse("\"statustext\" is not text");
-        const bool isPositive = status == "positive";
-        const bool isNegative = status == "negative" || status == "neutral";
-        positive += isPositive;
-        negative += isNegative;
-        const bool shown =
-            fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) || (fb == kNegativeFeedbacks && isNegative);
-        if (!shown) continue;
-        shownPlaces.push_back(place);
-        text += "- deal: " + JsonText(Member(record, "deal")) + "\n";
-        text += "  date: " + JsonText(Member(record, "date")) + "\n";
-        text += "  statustext: " + JsonText(status) + "\n";
-        text += "  comments: " + JsonText(Member(record, "comments")) + "\n";
-    }
+    std::size_t place = 0;
+    const std::size_t total = ForEachElement(
+        exchange.reply,
+        [&](json&& record) {
+            const json& status = Member(record, "statustext");
+            if (!status.is_null() && !status.is_string()) throw InvalidResponse("\"statustext\" is not text");
+            const bool isPositive = status == "positive";
+            const bool isNegative = status == "negative" || status == "neutral";
+            positive += isPositive;
+            negative += isNegative;
+            const bool shown = fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
+                               (fb == kNegativeFeedbacks && isNegative);
+            if (shown) {
+                shownPlaces.push_back(place);
+                text += "- deal: " + JsonText(Member(record, "deal")) + "\n";
+                text += "  date: " + JsonText(Member(record, "date")) + "\n";
+                text += "  statustext: " + JsonText(status) + "\n";
+                text += "  comments: " + JsonText(Member(record, "comments")) + "\n";
+            }
+            ++place;
+        },
+        "no feedback list");
     text += "------------Summary--------------\n";
-    text += "total: " + std::to_string(records.size()) + "\n";
+    text += "total: " + std::to_string(total) + "\n";
     text += "positive: " + std::to_string(positive) + "\n";
     text += "neegative: " + std::to_string(negative) + "\n";
-    Outcome out = Printed(text);
+    Outcome out = Printed(std::move(text));
     if (fb != kAllFeedbacks) out.json->places = std::move(shownPlaces);
     return out;
 }

@@ -113,10 +113,11 @@ std::string StatusDebugLines(const Exchange& exchange) {
 std::string StatusPayload(const Exchange& exchange) { return DecodedPayload(ParseReply(exchange.reply)); }
 
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
-    const std::string decoded = StatusPayload(exchange);
+    std::string decoded = StatusPayload(exchange);
     const bool isPayment = NamesPaidState(decoded);
     Outcome out{decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
-    out.debug = DebugView{true, kTheReply, decoded + "\n"};
+    decoded += '\n';
+    out.debug = DebugView{true, kTheReply, std::move(decoded)};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
 }

@@ -36,8 +36,12 @@ const json& Null() {
 
 }  // namespace
 
-json ParseReply(const std::string& text) {
+void RequireReadableDepth(const std::string& text) {
     if (NestingDepth(text) > kMaxReplyDepth) throw InvalidResponse("nested too deeply");
+}
+
+json ParseReply(const std::string& text) {
+    RequireReadableDepth(text);
     json reply = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (reply.is_discarded()) throw InvalidResponse("not JSON");
     return reply;

@@ -18,6 +18,8 @@ constexpr int kMaxReplyDepth = 512;
 
 // Parses a whole reply text.
 json ParseReply(const std::string& text);
+// Throws InvalidResponse("nested too deeply") past kMaxReplyDepth.
+void RequireReadableDepth(const std::string& text);
 
 // obj[key] without inserting: null when obj is null or lacks key. Throws when
 // obj is neither an object nor null.

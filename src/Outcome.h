@@ -27,6 +27,9 @@ struct DebugView {
     bool success = true;
     DebugPart result = kTheReply;
     DebugPart payload = kTheReply;
+    // The payload shown is the outcome's own text, without its last line end:
+    // it is copied only when the block is shown.
+    bool payloadIsText = false;
 };
 
 // What a command prints and the exit code it ends with.
@@ -39,10 +42,16 @@ struct Outcome {
     // with --json. Absent for help screens and other fixed texts.
     std::optional<DebugView> debug = std::nullopt;
     std::optional<JsonView> json = std::nullopt;
+    // Written after the text, in order: the --debug block, in parts so that
+    // the reply it shows is not copied.
+    std::vector<std::string> tail = {};
     // Why the run went as it did, where the text does not say it: one line
     // for standard error, "" for none.
     std::string reason = {};
 };
+
+// All an outcome prints on standard output, in order.
+std::string PrintedText(const Outcome& out);
 
 // An error that ends the run: main prints its message as one line and exits 1,
 // after the preface (--debug lines already decided), and the reason, when

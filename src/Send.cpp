@@ -7,20 +7,32 @@
 
 namespace {
 
-const std::string& Shown(const DebugPart& text, const std::string& reply) { return text ? *text : reply; }
+// A part of the debug block: its own text, or the reply, which is no longer
+// needed once the outcome is rendered (copied only when both parts show it).
+std::string Shown(DebugPart& part, std::string& reply, bool replyNeededAgain) {
+    if (part) return std::move(*part);
+    return replyNeededAgain ? reply : std::move(reply);
+}
 
 // The outcome as the run shows it: its --json line, or its text and the debug
-// block.
-void Finish(Outcome& out, const Context& context, const Exchange& exchange) {
+// block. The texts that are not shown are let go first: a large reply would
+// otherwise be held several times over.
+void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     if (context.json && out.json) {
+        std::string().swap(out.text);
+        out.debug.reset();
         const JsonView& view = *out.json;
         out.text =
             view.places ? ElementsJsonLine(exchange.reply, *view.places) : ReplyJsonLine(exchange.reply, view.form);
     } else if (context.isDebug && out.debug) {
-        const DebugView& view = *out.debug;
-        out.text += DebugBlock(context.invocation, exchange.commandLine, Shown(view.result, exchange.reply),
-                               view.success, Shown(view.payload, exchange.reply));
+        DebugView& view = *out.debug;
+        std::string result = Shown(view.result, exchange.reply, !view.payload);
+        std::string payload = view.payloadIsText ? out.text.substr(0, out.text.size() - 1)
+                                                 : Shown(view.payload, exchange.reply, false);
+        out.tail = DebugBlockParts(context.invocation, exchange.commandLine, std::move(result), view.success,
+                                   std::move(payload));
     }
+    out.debug.reset();
 }
 
 }  // namespace
@@ -37,7 +49,7 @@ Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf&
     return Delivered(context, Exchanged(context, request), render, preface);
 }
 
-Outcome Delivered(const Context& context, const Exchange& exchange, const ReplyHalf& render, const Preface& preface) {
+Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface) {
     const std::string lines = preface && context.isDebug ? preface(exchange) : std::string();
     RequireReply(exchange, lines);
     Outcome out;

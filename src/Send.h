@@ -26,5 +26,4 @@ Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf&
 // The reply rendered, then the debug block added or the --json line put in
 // place of the text, as the run asks; the preface goes first, also before a
 // failure. An empty reply throws NoResponse.
-Outcome Delivered(const Context& context, const Exchange& exchange, const ReplyHalf& render,
-                  const Preface& preface = {});
+Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface = {});

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // The argument vector as the process received it; set once by main, and read
 // by main alone.
@@ -10,3 +11,8 @@ extern int global_argc;
 // command line.
 std::string DebugBlock(const std::string& invocation, const std::string& url, const std::string& result, bool success,
                        const std::string& decoded);
+// The same block in the parts that are written one after the other: the
+// result and the payload are moved in, not copied, for they can be most of a
+// large reply.
+std::vector<std::string> DebugBlockParts(const std::string& invocation, const std::string& url, std::string result,
+                                         bool success, std::string decoded);

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
         const Outcome out = Run(input, argc, argv);
         Emit(out.preface);
         Emit(out.text);
+        for (const std::string& part : out.tail) Emit(part);
         ReportReason(out.reason);
         return out.code;
     } catch (const WriteError& e) {
