@@ -10,6 +10,8 @@ stop() {
 # Starts the stand-in for kind $1 on a reply of $2 bytes for at most $3
 # seconds and $4 requests; sets address and size from the line it prints.
 serve() {
+    # The line of a stand-in started before must not be taken for this one's.
+    rm -f "$work/line"
     "$bench/velk-bench-serve" "$1" "$2" "$3" "$4" >"$work/line" &
     server=$!
     # Building a large reply takes a while on a busy machine.
