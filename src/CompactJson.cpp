@@ -78,22 +78,16 @@ public:
             finish();
             return spans;
         }
-        enter();
-        ++pos_;
-        space();
-        for (std::size_t place = 0; peek() != ']'; ++place) {
-            if (place > 0) expect(',');
-            const bool kept = spans.size() < wanted.size() && wanted[spans.size()] == place;
+        std::size_t place = 0;
+        sequence(']', [&] {
+            const bool kept = spans.size() < wanted.size() && wanted[spans.size()] == place++;
             if (kept && !spans.empty()) *out += ',';
             out_ = kept ? out : nullptr;
             const std::size_t from = out->size();
             value();
             out_ = nullptr;
             if (kept) spans.emplace_back(from, out->size());
-            space();
-        }
-        ++pos_;
-        --depth_;
+        });
         finish();
         return spans;
     }
@@ -157,48 +151,42 @@ private:
         }
     }
 
-    // With payload, its text "payload" members are rewritten.
-    void object(const PayloadText* payload) {
+    // An object or array at the current bracket: item() for each member or
+    // element, commas between, the closing bracket after.
+    template <class Item>
+    void sequence(char close, Item item) {
         enter();
-        ++pos_;
-        emit('{');
+        emit(text_[pos_++]);
         space();
-        if (peek() != '}') {
+        if (peek() != close) {
             for (bool first = true;; first = false) {
                 if (!first) expect(',');
-                if (peek() != '"') NotJson();
-                const Span key = scanString();
-                writeString(key);
-                expect(':');
-                if (payload && peek() == '"' && names(key, kPayload))
-                    payloadMember(*payload);
-                else
-                    value();
+                item();
                 space();
-                if (peek() == '}') break;
+                if (peek() == close) break;
             }
         }
         ++pos_;
-        emit('}');
+        emit(close);
         --depth_;
     }
 
-    void array() {
-        enter();
-        ++pos_;
-        emit('[');
-        space();
-        if (peek() != ']') {
-            for (bool first = true;; first = false) {
-                if (!first) expect(',');
+    // With payload, its text "payload" members are rewritten.
+    void object(const PayloadText* payload) {
+        sequence('}', [&] {
+            if (peek() != '"') NotJson();
+            const Span key = scanString();
+            writeString(key);
+            expect(':');
+            if (payload && peek() == '"' && names(key, kPayload))
+                payloadMember(*payload);
+            else
                 value();
-                space();
-                if (peek() == ']') break;
-            }
-        }
-        ++pos_;
-        emit(']');
-        --depth_;
+        });
+    }
+
+    void array() {
+        sequence(']', [&] { value(); });
     }
 
     void literal(const char* word) {
