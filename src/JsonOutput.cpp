@@ -7,8 +7,10 @@
 
 namespace {
 
-// Room for the whole line: a compact copy is no longer than the reply, but
-// for a payload that grows when written (CompactJson then makes more room).
+// Room for the whole line, so that it is never copied as it grows: a compact
+// copy is no longer than the reply, but for a payload that grows when
+// written (CompactJson then makes the room). Pages of it left unused are
+// never touched.
 std::string LineFor(const std::string& reply) {
     std::string line;
     line.reserve(reply.size() + 2);
@@ -32,7 +34,7 @@ std::string ReplyJsonLine(const std::string& reply, PayloadForm form) {
 }
 
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places) {
-    std::string line;
+    std::string line = LineFor(reply);
     AppendCompactElements(reply, places, line);
     line += '\n';
     return line;

@@ -11,12 +11,14 @@
 // cleaned to the text of its "<pre>" element.
 enum class PayloadForm { kDecoded, kCleaned };
 
-// The reply as one line: members in the daemon's order, a text "payload"
-// replaced by its decoded form, written compactly with UTF-8 kept. Bytes that
-// are not valid UTF-8 become U+FFFD. The reply must have been read already.
+// The reply as one line, in one pass and without a tree (CompactJson):
+// members in the daemon's order, numbers as the daemon wrote them, a text
+// "payload" replaced by its decoded form, written compactly with UTF-8 kept.
+// Bytes that are not valid UTF-8 become U+FFFD. A reply that is not JSON
+// throws InvalidResponse.
 std::string ReplyJsonLine(const std::string& reply, PayloadForm form);
 
-// The elements of a list reply at the given places, as one line.
+// The elements of a list reply at the given places, as one line, the same way.
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places);
 
 // The outcome with its text replaced by the reply's line when the run asks
