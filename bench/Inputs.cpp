@@ -55,6 +55,10 @@ std::string StatusEnvelope(std::size_t replyBytes) {
     return Envelope(true, "Account found", DenseMarkup(PayloadFor(replyBytes)));
 }
 
+std::string DealStatusEnvelope(std::size_t replyBytes) {
+    return Envelope(true, "", PlainText(PayloadFor(replyBytes)));
+}
+
 std::string FeedbackList(std::size_t records) {
     nlohmann::json list = nlohmann::json::array();
     for (std::size_t i = 0; i < records; ++i) {
@@ -66,6 +70,12 @@ std::string FeedbackList(std::size_t records) {
                         {"sellercode", "1BoatSLRHtKNngkdXEeobR76b53LETtpyT"}});
     }
     return list.dump();
+}
+
+std::string FeedbackListOfSize(std::size_t replyBytes) {
+    constexpr std::size_t kSample = 100;
+    const std::size_t perRecord = FeedbackList(kSample).size() / kSample;
+    return FeedbackList(replyBytes / perRecord);
 }
 
 std::string DealLookupReply(std::size_t replyBytes) {

@@ -17,8 +17,13 @@ std::string Base64Text(std::size_t bytes);
 // The account status envelope whose base64 payload is a "<pre>" element of
 // dense markup, sized so that the whole reply is about the given size.
 std::string StatusEnvelope(std::size_t replyBytes);
+// The deal lookup envelope whose base64 payload is plain text, sized so that
+// the whole reply is about the given size.
+std::string DealStatusEnvelope(std::size_t replyBytes);
 // The feedback list reply with the given number of records.
 std::string FeedbackList(std::size_t records);
+// A feedback list of about the given size.
+std::string FeedbackListOfSize(std::size_t replyBytes);
 // A deal lookup reply whose record carries a long description, sized so that
 // the whole reply is about the given size.
 std::string DealLookupReply(std::size_t replyBytes);

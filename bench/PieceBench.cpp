@@ -14,7 +14,9 @@ void Run(benchmark::State& state, const std::string& input, Piece piece) {
     Throughput(state, input);
 }
 
-void Base64Decode(benchmark::State& state) { Run(state, Base64Text(Size(state) / 4 * 3), base64_decode); }
+void Base64Decode(benchmark::State& state) {
+    Run(state, Base64Text(Size(state) / 4 * 3), [](const std::string& text) { return base64_decode(text); });
+}
 void CleanupPlain(benchmark::State& state) { Run(state, "<pre>" + PlainText(Size(state)) + "</pre>", cleanup_html); }
 void CleanupDense(benchmark::State& state) { Run(state, DenseMarkup(Size(state)), cleanup_html); }
 void UrlEncode(benchmark::State& state) { Run(state, MixedBytes(Size(state)), url_encode); }

@@ -117,6 +117,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME velk-cli)
 set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS curl)
+set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS ca-certificates)
 set(CPACK_DEBIAN_CLI_DESCRIPTION
 "command-line client of the velk deals daemon
 velk-cli talks to velk, the deals module of the korvane deal service,

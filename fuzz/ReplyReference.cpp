@@ -175,3 +175,34 @@ std::string NegativeBody(const std::string& lookupReply, const std::string& mess
     body["feedback"]["comments"] = message;
     return body.dump();
 }
+
+namespace {
+
+std::string Written(const ordered_json& value) {
+    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string ReplyLineForm(const std::string& reply, bool cleaned) {
+    ordered_json data = ordered_json::parse(reply);
+    if (data.is_object()) {
+        auto payload = data.find("payload");
+        if (payload != data.end() && payload->is_string()) {
+            const std::string decoded = base64_decode(payload->get<std::string>());
+            *payload = cleaned ? cleanup_html(decoded) : decoded;
+        }
+    }
+    return Written(data);
+}
+
+std::string ElementsLineForm(const std::string& reply, const std::vector<std::size_t>& places) {
+    ordered_json list = ordered_json::parse(reply);
+    ordered_json kept = ordered_json::array();
+    for (std::size_t place : places) kept.push_back(list.at(place));
+    return Written(kept);
+}
+
+std::string LibraryLine(const std::string& line) {
+    return Written(ordered_json::parse(line.substr(0, line.size() - 1)));
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Outcome.h"
 
@@ -22,3 +23,13 @@ Outcome ActionForm(const std::string& reply);
 std::string CompleteBody(const std::string& lookupReply, int refund);
 std::string CancelBody(const std::string& lookupReply, const std::string& message, const std::string& sign);
 std::string NegativeBody(const std::string& lookupReply, const std::string& message, const std::string& sign);
+
+// The --json lines as the library writes them: the reply read into an
+// insertion-ordered tree (a repeated member name keeps its first place and
+// its last value), the payload text replaced, written compactly, numbers as
+// the library writes them back. The lines velk-cli writes differ only where
+// a number is written otherwise or a name repeats.
+std::string ReplyLineForm(const std::string& reply, bool cleaned);
+std::string ElementsLineForm(const std::string& reply, const std::vector<std::size_t>& places);
+// A line as that writer writes back what it reads of it.
+std::string LibraryLine(const std::string& line);

@@ -1,18 +1,21 @@
 #include "ExecCommand.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "AddressCheck.h"
+#include "ChildExit.h"
 #include "Outcome.h"
+#include "ReplyReader.h"
 #include "SignalRelay.h"
 #include "TimeLimits.h"
 
@@ -21,8 +24,10 @@ extern char** environ;
 namespace {
 
 const char kCurl[] = "curl";
-// Large reads: a reply of megabytes costs a few hundred system calls.
-constexpr std::size_t kReadChunk = 1 << 16;
+constexpr char kSpawnFailed[] = "popen() failed!";
+// The kernel passes at most 32 pages to one argument, its NUL included.
+constexpr std::size_t kMaxArgument = 131071;
+constexpr char kMaxArgumentText[] = "131,071";
 constexpr std::chrono::milliseconds kReapPoll{10};
 // What execvp searches when PATH is not set.
 const char kDefaultPath[] = "/bin:/usr/bin";
@@ -32,16 +37,27 @@ bool IsExecutableFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// curl would read a URL argument that begins with "-" as one of its options.
-void RefuseOptionLikeAddress(const ApiRequest& request) {
-    if (!request.address.empty() && request.address[0] == '-')
-        throw Failure("invalid daemon address: " + request.address);
+void RefuseOverlong(const std::string& what, const std::string& text) {
+    if (text.size() <= kMaxArgument) return;
+    throw Failure(kSpawnFailed, what + " is " + std::to_string(text.size()) +
+                                    " bytes; one argument to curl holds at most " + kMaxArgumentText + " bytes");
 }
+
+// Checked before anything starts: the kernel would refuse to start curl.
+void RefuseOverlongArguments(const ApiRequest& request) {
+    if (request.body) RefuseOverlong("the request body", *request.body);
+    RefuseOverlong("the request URL", request.url());
+    for (const std::string& header : request.headers) RefuseOverlong("a request header", header);
+}
+
+std::string SystemReason(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
 class Pipe {
 public:
+    // Only the end read here is non-blocking: curl's end stays as curl expects.
     Pipe() {
-        if (pipe2(fds, O_CLOEXEC) != 0) throw Failure("popen() failed!");
+        if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[0], F_SETFL, O_NONBLOCK) != 0)
+            throw Failure(kSpawnFailed, SystemReason("cannot make a pipe", errno));
     }
     ~Pipe() {
         closeRead();
@@ -68,47 +84,24 @@ pid_t SpawnCurl(const std::vector<std::string>& args, int stdoutFd) {
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) throw Failure("popen() failed!");
+    if (posix_spawn_file_actions_init(&actions) != 0) throw Failure(kSpawnFailed);
     posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, kCurl, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc == ENOENT || rc == EACCES || rc == ENOTDIR || rc == ENOEXEC) throw Failure("curl: not found");
-    if (rc != 0) throw Failure("popen() failed!");
+    if (rc == E2BIG)
+        throw Failure(kSpawnFailed, "the request and the environment are more than the system passes to curl");
+    if (rc != 0) throw Failure(kSpawnFailed, SystemReason("cannot start curl", rc));
     return pid;
 }
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds until the deadline for poll; -1 (wait forever) without one.
-int PollTimeout(bool bounded, Clock::time_point deadline) {
-    if (!bounded) return -1;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : static_cast<int>(left);  // at most a day: fits
-}
-
-// All that curl writes, until it closes its output; false when the time
-// ran out first.
-bool ReadAll(int fd, int timeoutSeconds, std::string& result) {
-    const bool bounded = timeoutSeconds > 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = poll(&ready, 1, PollTimeout(bounded, deadline));
-        if (polled < 0 && errno == EINTR) continue;
-        if (polled == 0) return false;
-        std::size_t used = result.size();
-        result.resize(used + kReadChunk);
-        ssize_t got = read(fd, &result[used], kReadChunk);
-        result.resize(used + (got > 0 ? static_cast<std::size_t>(got) : 0));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return true;
-    }
-}
-
-void Wait(pid_t pid) {
-    int status;
+int Wait(pid_t pid) {
+    int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return status;
 }
 
 // SIGTERM, then SIGKILL if curl is still there after the grace time; reaped
@@ -126,26 +119,69 @@ void End(pid_t pid) {
     Wait(pid);
 }
 
+// The running curl: ended and reaped on the way out, however the run leaves.
+class CurlProcess {
+public:
+    explicit CurlProcess(pid_t pid) : pid_(pid) {}
+    ~CurlProcess() {
+        if (pid_ > 0) End(pid_);
+    }
+    CurlProcess(const CurlProcess&) = delete;
+    CurlProcess& operator=(const CurlProcess&) = delete;
+    pid_t pid() const { return pid_; }
+
+    // Reaps curl, which has ended or is about to, and notes how it ended.
+    void reap(CurlResult& result) {
+        const int status = Wait(pid_);
+        pid_ = -1;
+        if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) {
+            result.signal = WTERMSIG(status);
+            result.exitStatus = 128 + result.signal;
+        }
+    }
+    void end() {
+        End(pid_);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_;
+};
+
 }  // namespace
 
-std::string ExecCommand(const ApiRequest& request, int timeoutSeconds) {
-    RefuseOptionLikeAddress(request);
+CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds) {
+    RefuseInvalidAddress(request.address);
+    RefuseOverlongArguments(request);
     SignalRelay relay;
+    Deadline deadline(timeoutSeconds);
     Pipe pipe;
-    pid_t pid = SpawnCurl(request.arguments(), pipe.writeEnd());
-    relay.relayTo(pid);
+    CurlProcess curl(SpawnCurl(request.arguments(), pipe.writeEnd()));
+    relay.relayTo(curl.pid());
     pipe.closeWrite();
-    std::string result;
-    const bool complete = ReadAll(pipe.readEnd(), timeoutSeconds, result);
+    CurlResult result;
+    ReadEnd end;
+    {
+        const ChildExit exit(curl.pid());
+        end = ReadReply(pipe.readEnd(), exit, deadline, result.reply);
+    }
     pipe.closeRead();
-    if (complete) {
-        Wait(pid);
+    if (end == ReadEnd::kComplete) {
+        curl.reap(result);
     } else {
-        End(pid);
-        result.clear();
+        curl.end();
+        result.reply.clear();
+        result.reply.shrink_to_fit();
+        result.timedOut = end == ReadEnd::kTimedOut;
     }
     relay.endIfSignalled();
+    if (end == ReadEnd::kTooLarge) throw InvalidResponse("the reply is larger than 64 MiB");
     return result;
+}
+
+std::string ExecCommand(const ApiRequest& request, int timeoutSeconds) {
+    return RunCurl(request, timeoutSeconds).reply;
 }
 
 bool CurlAvailable() {

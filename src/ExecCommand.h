@@ -3,12 +3,31 @@
 
 #include "ApiRequest.h"
 
-// Runs curl for the request (no shell) and returns all it wrote to standard
-// output. Throws Failure("curl: not found") when curl cannot be executed and
-// Failure("popen() failed!") when the pipe or the process cannot be made.
+// What became of one run of curl.
+struct CurlResult {
+    std::string reply;      // all curl wrote to standard output; empty when timed out
+    bool timedOut = false;  // the time limit ran out and curl was ended
+    // curl's exit status when it ended by itself; 128 + the signal when a
+    // signal from elsewhere ended it (as a shell reports it).
+    int exitStatus = 0;
+    int signal = 0;  // that signal, or 0
+};
+
+// Runs curl for the request (no shell) and returns what it wrote and how it
+// ended. Before anything is started, an address that is not a daemon address
+// throws Failure("invalid daemon address: ...") (RefuseInvalidAddress), and an
+// argument longer than the system passes to a program throws
+// Failure("popen() failed!", reason); "curl: not found" when curl cannot be
+// executed, "popen() failed!" when the pipe or the process cannot be made.
+// The run ends when curl ends, even while a process it left holds its output.
 // After timeoutSeconds (0: no limit) curl is ended and the reply is empty.
-// A termination signal that comes meanwhile goes to curl too, and ends the
-// run once curl is reaped (SignalRelay).
+// A reply past kMaxReply (64 MiB) ends curl the same way and throws
+// InvalidResponse("the reply is larger than 64 MiB"). A termination signal
+// that comes meanwhile goes to curl too, and ends the run once curl is reaped
+// (SignalRelay).
+CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds = 0);
+
+// RunCurl's reply alone.
 std::string ExecCommand(const ApiRequest& request, int timeoutSeconds = 0);
 
 // True when "curl" resolves on the search path, as execvp would find it, to an

@@ -1,41 +1,51 @@
 #include "JsonOutput.h"
 
-#include <nlohmann/json.hpp>
-
+#include "CompactJson.h"
+#include "JsonEscape.h"
 #include "base64.h"
 #include "cleanHtml.h"
 
 namespace {
 
-using ordered_json = nlohmann::ordered_json;
-
-std::string Line(const ordered_json& value) {
-    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+// Room for the whole line, so that it is never copied as it grows: a compact
+// copy is no longer than the reply, but for a payload that grows when
+// written (CompactJson then makes the room). Pages of it left unused are
+// never touched.
+std::string LineFor(const std::string& reply) {
+    std::string line;
+    line.reserve(reply.size() + 2);
+    return line;
 }
 
 }  // namespace
 
 std::string ReplyJsonLine(const std::string& reply, PayloadForm form) {
-    ordered_json data = ordered_json::parse(reply);
-    if (data.is_object()) {
-        auto payload = data.find("payload");
-        if (payload != data.end() && payload->is_string()) {
-            const std::string decoded = base64_decode(payload->get_ref<const std::string&>());
-            *payload = form == PayloadForm::kCleaned ? cleanup_html(decoded) : decoded;
+    std::string line = LineFor(reply);
+    AppendCompact(reply, line, [form](std::string_view encoded, std::string& out) {
+        if (form == PayloadForm::kDecoded) {
+            base64_decode(encoded, out);
+            return;
         }
-    }
-    return Line(data);
+        const std::string cleaned = cleanup_html(base64_decode(encoded));  // the decoded text gone
+        out += cleaned;
+    });
+    line += '\n';
+    return line;
 }
 
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places) {
-    ordered_json list = ordered_json::parse(reply);
-    ordered_json kept = ordered_json::array();
-    for (std::size_t place : places) kept.push_back(std::move(list.at(place)));
-    return Line(kept);
+    std::string line = LineFor(reply);
+    AppendCompactElements(reply, places, line);
+    line += '\n';
+    return line;
 }
 
 std::string ErrorJsonLine(const std::string& line, const std::string& reason) {
-    ordered_json error{{"error", line}};
-    if (!reason.empty()) error["reason"] = reason;
-    return Line(error);
+    std::string text = "{\"error\":\"";
+    AppendEscaped(line, text);
+    if (!reason.empty()) {
+        text += "\",\"reason\":\"";
+        AppendEscaped(reason, text);
+    }
+    return text + "\"}\n";
 }

@@ -6,12 +6,14 @@
 
 // What --json prints: one line of JSON per run.
 
-// The reply as one line: members in the daemon's order, a text "payload"
-// replaced by its decoded form, written compactly with UTF-8 kept. Bytes that
-// are not valid UTF-8 become U+FFFD. The reply must have been read already.
+// The reply as one line, in one pass and without a tree (CompactJson):
+// members in the daemon's order, numbers as the daemon wrote them, a text
+// "payload" replaced by its decoded form, written compactly with UTF-8 kept.
+// Bytes that are not valid UTF-8 become U+FFFD. A reply that is not JSON
+// throws InvalidResponse.
 std::string ReplyJsonLine(const std::string& reply, PayloadForm form);
 
-// The elements of a list reply at the given places, as one line.
+// The elements of a list reply at the given places, as one line, the same way.
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places);
 
 // {"error":"<line>"} and a line end; with a reason, {"error":...,"reason":...}.

@@ -41,7 +41,10 @@ int WriteAll(int fd, const std::string& text) {
 
 int TryEmit(const std::string& text) {
     static const bool toTerminal = isatty(STDOUT_FILENO) == 1;
-    return WriteAll(STDOUT_FILENO, toTerminal ? ForTerminal(text) : text);
+    if (!toTerminal) return WriteAll(STDOUT_FILENO, text);
+    int error = 0;
+    ForTerminalInPieces(text, [&](const std::string& piece) { return (error = WriteAll(STDOUT_FILENO, piece)) == 0; });
+    return error;
 }
 
 void Emit(const std::string& text) {

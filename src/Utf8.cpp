@@ -26,7 +26,7 @@ enum class Check { kValid, kBadByte, kCutOff };
 
 // Checks the sequence at pos; length is its length when valid, else where the
 // first bad byte stands.
-Check CheckSequence(const std::string& text, std::size_t pos, std::size_t& length) {
+Check CheckSequence(std::string_view text, std::size_t pos, std::size_t& length) {
     const Lead lead = LeadOf(static_cast<unsigned char>(text[pos]));
     if (!lead.starts) {
         length = 0;
@@ -52,12 +52,22 @@ std::string Hex(unsigned char b) {
 
 }  // namespace
 
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos) {
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     std::size_t length = 0;
     return CheckSequence(text, pos, length) == Check::kValid ? length : 0;
 }
 
-std::string Utf8Fault(const std::string& text) {
+std::size_t Utf8InvalidLength(std::string_view text, std::size_t pos) {
+    std::size_t length = 0;
+    switch (CheckSequence(text, pos, length)) {
+        case Check::kBadByte: return length == 0 ? 1 : length;
+        case Check::kCutOff: return text.size() - pos;
+        case Check::kValid: break;
+    }
+    return 0;
+}
+
+std::string Utf8Fault(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         std::size_t length = 0;
         switch (CheckSequence(text, pos, length)) {
@@ -70,4 +80,16 @@ std::string Utf8Fault(const std::string& text) {
         }
     }
     return {};
+}
+
+void AppendUtf8(std::uint32_t codePoint, std::string& out) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+        return;
+    }
+    // The lead byte's marker and the number of continuation bytes.
+    const int follow = codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
+    const unsigned lead = follow == 1 ? 0xC0 : follow == 2 ? 0xE0 : 0xF0;
+    out += static_cast<char>(lead | (codePoint >> (6 * follow)));
+    for (int k = follow - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((codePoint >> (6 * k)) & 0x3F));
 }

@@ -29,14 +29,23 @@ const std::array<Table, 4>& DecodeTables() {
 
 }  // namespace
 
-std::string base64_decode(const std::string& encoded_string) {
-    const auto& t = DecodeTables();
-    const auto* in = reinterpret_cast<const unsigned char*>(encoded_string.data());
-    const std::size_t size = encoded_string.size();
+std::string base64_decode(const std::string& encoded_string) { return base64_decode(std::string_view(encoded_string)); }
 
+std::string base64_decode(std::string_view encoded) {
     std::string out;
-    out.resize(size / 4 * 3 + 2);
-    char* o = &out[0];
+    base64_decode(encoded, out);
+    return out;
+}
+
+void base64_decode(std::string_view encoded, std::string& out) {
+    const auto& t = DecodeTables();
+    const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
+    const std::size_t size = encoded.size();
+
+    const std::size_t start = out.size();
+    out.resize(start + size / 4 * 3 + 2);
+    char* const first = &out[start];
+    char* o = first;
     std::size_t i = 0;
     // Whole groups up to the first one holding "=" or another byte outside
     // the alphabet; one pass, no separate scan for the end.
@@ -54,6 +63,5 @@ std::string base64_decode(const std::string& encoded_string) {
     for (; rest < 3 && i + rest < size && !(t[rest][in[i + rest]] & kNotInAlphabet); ++rest) v |= t[rest][in[i + rest]];
     if (rest >= 2) *o++ = static_cast<char>(v >> 16);
     if (rest == 3) *o++ = static_cast<char>(v >> 8);
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
+    out.resize(start + static_cast<std::size_t>(o - first));
 }

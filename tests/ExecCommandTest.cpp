@@ -2,15 +2,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DaemonPaths.h"
 #include "ExecCommand.h"
 #include "JsonWire.h"
 #include "Outcome.h"
+#include "Output.h"
+#include "RawStandIn.h"
+#include "RunAt.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// A port where nothing listens: a stand-in's, once it has stopped.
+int ClosedPort() {
+    StandIn closed;
+    return closed.port();
+}
 
 struct ArgumentsCase {
     const char* name;
@@ -77,11 +87,7 @@ TEST(ExecCommand, ReturnsLongManyLineRepliesWhole) {
 }
 
 TEST(ExecCommand, NothingListeningGivesTheEmptyText) {
-    int port;
-    {
-        StandIn closed;
-        port = closed.port();
-    }
+    const int port = ClosedPort();
     EXPECT_EQ(ExecCommand(Request("", "127.0.0.1:" + std::to_string(port) + "/x", false, {}, std::nullopt)), "");
 }
 
@@ -92,6 +98,81 @@ TEST(ExecCommand, RefusesAnAddressThatCurlWouldTakeForAnOption) {
         ExecCommand(request);
         FAIL() << "no error";
     } catch (const Failure& e) { EXPECT_STREQ(e.what(), "invalid daemon address: -o/tmp/velk-owned"); }
+}
+
+// How curl ended, for the road to say why no reply came.
+TEST(RunCurl, TellsHowCurlEnded) {
+    StandIn daemon;
+    daemon.script("/ok", StandIn::Reply{"ok"});
+    daemon.script("/empty", StandIn::Reply{""});
+    RawStandIn hanging({RawStandIn::Response{}});
+    struct Case {
+        const char* name;
+        std::string url;
+        int timeout;
+        std::string reply;
+        bool timedOut;
+        int exitStatus;
+    };
+    const Case cases[] = {
+        {"a reply", daemon.address() + "/ok", 0, "ok", false, 0},
+        {"an empty body", daemon.address() + "/empty", 0, "", false, 0},
+        {"nothing listening", "127.0.0.1:" + std::to_string(ClosedPort()) + "/x", 0, "", false, 7},
+        {"no answer in time", hanging.address() + "/x", 1, "", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CurlResult result = RunCurl(Request("", c.url, false, {}, std::nullopt), c.timeout);
+        EXPECT_EQ(result.reply, c.reply);
+        EXPECT_EQ(result.timedOut, c.timedOut);
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+        EXPECT_EQ(result.signal, 0);
+    }
+}
+
+// One argument to curl holds at most 131,071 bytes: a longer body or URL is
+// refused before curl is started, with the size in the reason.
+TEST(RunCurl, ArgumentsTooLongForTheSystemAreNamed) {
+    StandIn daemon;
+    daemon.script("/p", StandIn::Reply{"ok"});
+    const std::string limit = "; one argument to curl holds at most 131,071 bytes";
+    struct Case {
+        const char* name;
+        ApiRequest request;
+        std::string reason;  // "" when sent
+    };
+    const Case cases[] = {
+        {"a body at the limit",
+         Request("", daemon.address() + "/p", false, {"Content-Type: application/json"}, std::string(131071, 'b')), ""},
+        {"a body past it", Request("", daemon.address() + "/p", false, {}, std::string(140000, 'b')),
+         "the request body is 140000 bytes" + limit},
+        {"a URL past it", Request("", daemon.address() + "/p?q=" + std::string(131072, 'q'), false, {}, std::nullopt),
+         "the request URL is " + std::to_string(daemon.address().size() + 5 + 131072) + " bytes" + limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = daemon.requests().size();
+        try {
+            EXPECT_EQ(RunCurl(c.request).reply, "ok");
+            EXPECT_EQ(c.reason, "");
+            EXPECT_EQ(daemon.requests().size(), before + 1);
+        } catch (const Failure& e) {
+            EXPECT_STREQ(e.what(), "popen() failed!");
+            EXPECT_EQ(e.reason(), c.reason);
+            EXPECT_EQ(daemon.requests().size(), before);
+        }
+    }
+}
+
+// A deal record that makes the completion body too long: the run says
+// "popen() failed!" as before, and only the lookup was sent.
+TEST(RunCurl, ATooLongActionIsNotSent) {
+    StandIn daemon;
+    daemon.script(kLookup, StandIn::Reply{R"({"deal":{"description":")" + std::string(140000, 'd') + R"("}})"});
+    const CliRun run = RunCli(AtDaemon(daemon.address(), {"deal", "complete", "X"}));
+    EXPECT_EQ(run.out, "popen() failed!\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(daemon.requests().size(), 1u);
 }
 
 TEST(CurlAvailable, FollowsTheSearchPath) {

@@ -133,6 +133,36 @@ TEST(Json, ExitCodesFollowTheReplyAsWithoutIt) {
     EXPECT_EQ(unpaid.code, 1);
 }
 
+// Numbers are written as the daemon wrote them: none is rounded or
+// reformatted on the way.
+const char* const kNumbers[] = {
+    "12345678901234567890123",
+    "1E5",
+    "-0",
+    "1.0",
+    "0.1",
+    "-12.50e+03",
+    "1e-400",
+    "18446744073709551616",
+    "123456789.123456789",
+    "[1.10,2E-0,-0.0]",
+    R"({"sum":50000,"rate":0.00012500})",
+};
+
+TEST(Json, NumbersStayAsTheDaemonWroteThem) {
+    std::vector<StandIn::Reply> replies;
+    for (const char* number : kNumbers)
+        replies.push_back({std::string(R"({ "payload" : "", "n" : )") + number + " }\n"});
+    StandIn daemon;
+    daemon.script(kLookup, replies);
+    for (const char* number : kNumbers) {
+        SCOPED_TRACE(number);
+        const CliRun run = RunAt(daemon.address(), {"--json", "deal", "status", "X"});
+        EXPECT_EQ(run.out, std::string(R"({"payload":"","n":)") + number + "}\n");
+        EXPECT_EQ(run.code, 0);
+    }
+}
+
 struct ErrorCase {
     const char* name;
     Args args;  // run with --json and the stand-in's address

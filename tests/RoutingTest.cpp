@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DaemonPaths.h"
+#include "FakeCurl.h"
 #include "RunCli.h"
 #include "StandIn.h"
 
@@ -71,8 +72,11 @@ TEST(Routing, PrecedenceByPresence) {
 TEST(Routing, AddressOptionRules) {
     StandIn daemon;
     daemon.script(kStatusPath, StandIn::Reply{Envelope(true, "", "<pre>up</pre>")});
-    // An empty --address value keeps the default, where nothing listens here.
-    const CliRun empty = RunCli({"account", "status", "--address", "", "X"});
+    // An empty --address value keeps the default. Whatever listens there on
+    // this machine, a curl of the test's own is asked for it and answers nothing.
+    const FakeCurl silent("printf '%s\\n' \"$@\" > \"$FAKE/args\"\n");
+    const CliRun empty = RunCli({"account", "status", "--address", "", "X"}, silent.env());
+    EXPECT_EQ(silent.read("args"), "-s\n127.0.0.1:4999/api/v1/account/status?address=X\n");
     EXPECT_EQ(empty.out, "No response from the server.\n");
     const CliRun given = RunCli({"account", "status", "--address", daemon.address(), "X"});
     EXPECT_EQ(given.out, "up\n");

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -63,7 +64,8 @@ std::string Head(int status, std::size_t length, const std::string& extraHeaders
 
 }  // namespace
 
-RawStandIn::RawStandIn(std::vector<Response> responses) : responses_(std::move(responses)) {
+RawStandIn::RawStandIn(std::vector<Response> responses, std::chrono::milliseconds answerDelay)
+    : responses_(std::move(responses)), answerDelay_(answerDelay) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -100,6 +102,9 @@ void RawStandIn::serve() {
             std::lock_guard<std::mutex> lock(mutex_);
             requestLines_.push_back(line);
         }
+        const auto answerAt = std::chrono::steady_clock::now() + answerDelay_;
+        while (!stopping_ && std::chrono::steady_clock::now() < answerAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         answer(connection, responses_.empty() ? Response{} : responses_[std::min(n, responses_.size() - 1)]);
     }
 }

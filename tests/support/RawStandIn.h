@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,8 +17,10 @@ public:
     // nullopt: read the request, then hold the connection without answering.
     using Response = std::optional<std::string>;
 
-    // Connection n gets responses[n]; the last one repeats.
-    explicit RawStandIn(std::vector<Response> responses);
+    // Connection n gets responses[n]; the last one repeats. Each answer is
+    // sent answerDelay after its request has been read.
+    explicit RawStandIn(std::vector<Response> responses,
+                        std::chrono::milliseconds answerDelay = std::chrono::milliseconds(0));
     ~RawStandIn();
     RawStandIn(const RawStandIn&) = delete;
     RawStandIn& operator=(const RawStandIn&) = delete;
@@ -31,6 +34,7 @@ private:
     void answer(int connection, const Response& response);
 
     std::vector<Response> responses_;
+    std::chrono::milliseconds answerDelay_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

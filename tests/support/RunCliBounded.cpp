@@ -100,18 +100,41 @@ CliRun RunCliEndingCurlAfter(const std::vector<std::string>& args, std::chrono::
     });
 }
 
+namespace {
+
+// True once ready holds (or the time for it is up), false when the run ended first.
+bool AwaitReady(RunEnd& end, const std::function<bool()>& ready) {
+    const auto giveUp = std::chrono::steady_clock::now() + kReadyBound;
+    while (!ready() && std::chrono::steady_clock::now() < giveUp)
+        if (end.waitFor(kReadyPoll)) return false;
+    return true;
+}
+
+}  // namespace
+
 CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready,
                            const RunSetup& setup) {
     return RunWatched(
         args,
         [&](RunEnd& end) {
-            const auto giveUp = std::chrono::steady_clock::now() + kReadyBound;
-            while (!ready() && std::chrono::steady_clock::now() < giveUp)
-                if (end.waitFor(kReadyPoll)) return;
+            if (!AwaitReady(end, ready)) return;
             Signal(false, sig);
             if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
         },
         setup);
+}
+
+CliRun RunCliStoppedWhen(const std::vector<std::string>& args, const std::function<bool()>& ready,
+                         std::chrono::milliseconds stopped, bool withCurl) {
+    return RunWatched(args, [&](RunEnd& end) {
+        if (!AwaitReady(end, ready)) return;
+        Signal(false, SIGSTOP);
+        if (withCurl) Signal(true, SIGSTOP);
+        std::this_thread::sleep_for(stopped);
+        if (withCurl) Signal(true, SIGCONT);
+        Signal(false, SIGCONT);
+        if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
+    });
 }
 
 std::vector<int> ProcessesNaming(const std::string& text) {

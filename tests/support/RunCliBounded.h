@@ -18,5 +18,11 @@ CliRun RunCliEndingCurlAfter(const std::vector<std::string>& args, std::chrono::
 CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready,
                            const RunSetup& setup = {});
 
+// RunCli that stops the client once `ready` holds, as SIGSTOP does, and with
+// withCurl its curl too, as Ctrl-Z stops both; `stopped` later both go on
+// (SIGCONT). Should the client not end a few seconds after, it is killed.
+CliRun RunCliStoppedWhen(const std::vector<std::string>& args, const std::function<bool()>& ready,
+                         std::chrono::milliseconds stopped, bool withCurl);
+
 // The processes whose command line holds text, e.g. a daemon's address.
 std::vector<int> ProcessesNaming(const std::string& text);

@@ -4,13 +4,20 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 std::string StandIn::Request::header(const std::string& name) const {
     auto it = headers.find(name);
     return it == headers.end() ? std::string() : it->second;
 }
 
-StandIn::StandIn() : server_(std::make_unique<httplib::Server>()) {
+StandIn::StandIn() : StandIn(std::make_unique<httplib::Server>(), false) {}
+
+StandIn::StandIn(const std::string& certificateFile, const std::string& keyFile)
+    : StandIn(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str()), true) {}
+
+StandIn::StandIn(std::unique_ptr<httplib::Server> server, bool tls) : server_(std::move(server)), tls_(tls) {
+    if (!server_->is_valid()) throw std::runtime_error("the stand-in cannot serve");
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         Request seen{req.method, req.path, "", {}, req.body};
         const auto q = req.target.find('?');
@@ -41,7 +48,9 @@ void StandIn::script(const std::string& path, std::vector<Reply> replies) {
     script_[path] = std::deque<Reply>(replies.begin(), replies.end());
 }
 
-std::string StandIn::address() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string StandIn::address() const {
+    return (tls_ ? "https://127.0.0.1:" : "127.0.0.1:") + std::to_string(port_);
+}
 
 std::vector<StandIn::Request> StandIn::requests() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -30,6 +30,9 @@ public:
     };
 
     StandIn();
+    // The same over TLS, with the certificate and key in these PEM files;
+    // address() then begins with "https://".
+    StandIn(const std::string& certificateFile, const std::string& keyFile);
     ~StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
@@ -38,18 +41,21 @@ public:
     void script(const std::string& path, std::vector<Reply> replies);
     void script(const std::string& path, Reply reply) { script(path, std::vector<Reply>{std::move(reply)}); }
 
-    // "127.0.0.1:PORT", the daemon address to hand the client.
+    // "127.0.0.1:PORT" ("https://127.0.0.1:PORT" over TLS), the daemon
+    // address to hand the client.
     std::string address() const;
     int port() const { return port_; }
     std::vector<Request> requests() const;
 
 private:
+    explicit StandIn(std::unique_ptr<httplib::Server> server, bool tls);
     Reply next(const std::string& path);
     void record(Request request);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    bool tls_ = false;
     mutable std::mutex mutex_;
     std::map<std::string, std::deque<Reply>> script_;
     std::vector<Request> requests_;

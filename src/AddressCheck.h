@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// The daemon address reaches curl as the start of its URL argument, and curl
+// reads more into a URL than a host: a leading "-" makes it an option, a
+// scheme picks another protocol (file://, ftp://, and the ones curl guesses
+// from a host name such as "ftp.example"), and "{}" or "[]" make it a
+// pattern of several URLs. An address is a host, host:port, or an http:// or
+// https:// URL (any case); anything else throws
+// Failure("invalid daemon address: <address>") before anything is sent:
+//   - a leading "-";
+//   - a scheme other than http or https, or a host name curl would take one
+//     from (ftp., dict., ldap., imap., pop3., smtp. without a scheme);
+//   - "{", "}", white space or a control character anywhere;
+//   - "[" or "]" other than one pair around an IPv6 host, at the start or
+//     right after the scheme.
+void RefuseInvalidAddress(const std::string& address);

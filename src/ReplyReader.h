@@ -1,0 +1,40 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "ChildExit.h"
+#include "ResumeWatch.h"
+
+// The most a reply may hold: 64 MiB.
+constexpr std::size_t kMaxReply = std::size_t{64} << 20;
+
+// When a wait for curl ends. A run that was stopped (job control) and is
+// continued past its deadline gets kResumeGrace from the continue.
+class Deadline {
+public:
+    explicit Deadline(int seconds);  // 0: none
+    // Milliseconds for poll, at most cap (-1: no cap); -1 without a deadline
+    // and a cap.
+    int pollTimeout(int cap);
+    bool passed();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool bounded_;
+    Clock::time_point at_;
+    ResumeWatch resume_;
+};
+
+enum class ReadEnd {
+    kComplete,  // curl closed its output or ended; all it wrote is read
+    kTimedOut,  // the deadline passed while curl still ran
+    kTooLarge,  // more than kMaxReply bytes came
+};
+
+// Reads what curl writes to the pipe (its read end non-blocking) into reply,
+// until curl closes it or ends, the deadline passes, or the reply grows past
+// kMaxReply. Once curl has ended, what the pipe holds is read and the wait is
+// over, even while another process holds the pipe open. At the deadline,
+// what is readable is taken and curl's end checked once more first.
+ReadEnd ReadReply(int fd, const ChildExit& curl, Deadline& deadline, std::string& reply);

@@ -1,0 +1,40 @@
+// An https daemon: its certificate is checked by curl, against the trusted
+// ones or the bundle that curl's own settings name.
+#include <gtest/gtest.h>
+
+#include "DaemonPaths.h"
+#include "RunCli.h"
+#include "SelfSigned.h"
+#include "StandIn.h"
+#include "TempFolder.h"
+
+namespace {
+
+TEST(Tls, ASelfSignedDaemonIsReadOnlyWhenTrusted) {
+    const SelfSigned certificate;
+    StandIn daemon(certificate.certificate(), certificate.key());
+    daemon.script(kLookup, StandIn::Reply{Envelope(true, "", "Paid")});
+    ASSERT_EQ(daemon.address().rfind("https://127.0.0.1:", 0), 0u);
+    // No curl settings of the user's: an empty home and no bundle named.
+    const TempFolder home;
+    EnvChanges env = {{"HOME", home.path()},
+                      {"CURL_HOME", home.path()},
+                      {"XDG_CONFIG_HOME", home.path()},
+                      {"CURL_CA_BUNDLE", std::nullopt},
+                      {"SSL_CERT_FILE", std::nullopt},
+                      {"SSL_CERT_DIR", std::nullopt}};
+    const Args args = AtDaemon(daemon.address(), {"deal", "status", "X"});
+
+    const CliRun untrusted = RunCli(args, env);
+    EXPECT_EQ(untrusted.out, "No response from the server.\n");
+    EXPECT_EQ(untrusted.code, 1);
+    EXPECT_TRUE(daemon.requests().empty());
+
+    env["CURL_CA_BUNDLE"] = certificate.certificate();
+    const CliRun trusted = RunCli(args, env);
+    EXPECT_EQ(trusted.out, "Paid\n\n");
+    EXPECT_EQ(trusted.code, 0);
+    EXPECT_EQ(daemon.requests().size(), 1u);
+}
+
+}  // namespace
