@@ -3,16 +3,14 @@
 #include "AccountUpdate.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "Contexts.h"
 #include "InputFile.h"
 
 #include "AccountTestSupport.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -176,22 +174,6 @@ TEST(AccountUpdateRun, AValueThatIsNotUtf8IsNeverSent) {
     }
 }
 
-// A folder for the files of one test, removed with everything in it.
-class Folder {
-public:
-    Folder() : path_(std::filesystem::temp_directory_path() / ("velk-keys-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    std::string path() const { return path_.string(); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
 const std::string kKey = "-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nmQINBF\n-----END PGP PUBLIC KEY BLOCK-----\n";
 const std::string kKeyJson = R"(-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nmQINBF\n-----END PGP PUBLIC KEY BLOCK-----\n)";
 
@@ -242,7 +224,7 @@ const PgpFileCase kPgpFiles[] = {
      R"("url":["u"])"},
 };
 
-std::string InFolder(std::string text, const Folder& folder) {
+std::string InFolder(std::string text, const TempFolder& folder) {
     for (std::size_t at = 0; (at = text.find('@', at)) != std::string::npos; at += folder.path().size())
         text.replace(at, 1, folder.path());
     return text;
@@ -251,7 +233,7 @@ std::string InFolder(std::string text, const Folder& folder) {
 TEST(AccountUpdateRun, PgpKeyFromAFile) {
     for (const PgpFileCase& c : kPgpFiles) {
         SCOPED_TRACE(c.name);
-        const Folder folder;
+        const TempFolder folder;
         if (c.key) folder.write("key.asc", *c.key);
         StandIn daemon;
         daemon.script(kUpdatePath, Body(Envelope(true, "ok", "")));
