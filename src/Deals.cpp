@@ -79,9 +79,10 @@ ApiRequest CreateRequest(const std::string& address, const CreateOptions& option
 }
 
 Outcome CreateReply(const Exchange& exchange) {
-    const json data = ParseReply(exchange.reply);
-    std::string decoded = DecodedPayload(data);
-    Outcome out{SuccessMessageLines(data) + decoded + "\n\n", 0};
+    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
+    const json& data = envelope.data;
+    std::string decoded = DecodedPayload(envelope);
+    Outcome out{Joined({SuccessMessageLines(data), decoded, "\n\n"}), 0};
     out.debug = DebugView{true, kTheReply, std::move(decoded)};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
@@ -105,14 +106,15 @@ bool NamesPaidState(const std::string& decoded) {
     return false;
 }
 
-std::string StatusDebugLines(const Exchange& exchange) {
-    return "command line\n" + exchange.commandLine + "\n" + exchange.reply + "\n";
+Pieces StatusDebugLines(const Exchange& exchange) {
+    return {{"command line\n" + exchange.commandLine + "\n"}, ReplyPiece(), {"\n"}};
 }
 
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
-    std::string decoded = DecodedPayload(ParseReply(exchange.reply));
+    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
+    std::string decoded = DecodedPayload(envelope);
     const bool isPayment = NamesPaidState(decoded);
-    Outcome out{decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
+    Outcome out{Joined({decoded, "\n\n"}), checkPaid && !isPayment ? 1 : 0};
     decoded += '\n';
     out.debug = DebugView{true, kTheReply, std::move(decoded)};
     out.json = JsonView{PayloadForm::kDecoded};
@@ -151,7 +153,7 @@ std::optional<json> FoundDeal(const std::string& lookupReply) {
 Failure NoDealFound(const std::string& deal, const Exchange& lookup, bool isDebug) {
     return Failure(
         "no deal found for \"" + deal + "\" (a deal is named by its code or payment address as the last argument)", "",
-        isDebug ? StatusDebugLines(lookup) : "");
+        isDebug ? Flattened(StatusDebugLines(lookup), lookup.reply) : "");
 }
 
 ApiRequest CompleteRequest(const std::string& address, json deal, int refund) {

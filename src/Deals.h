@@ -25,7 +25,7 @@ Outcome CreateReply(const Exchange& exchange);
 ApiRequest DealLookupRequest(const std::string& address, const std::string& deal);
 // The lines --debug puts before everything else status prints, so they show
 // even when the reply turns out empty or unreadable.
-std::string StatusDebugLines(const Exchange& exchange);
+Pieces StatusDebugLines(const Exchange& exchange);
 // With checkPaid, the exit code tells a paid deal (0) from any other (1).
 Outcome StatusReply(const Exchange& exchange, bool checkPaid);
 // True when "Paid", "Completed" or "Executed" stands in the text as a whole word.
