@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "DealValues.h"
+#include "NoReply.h"
 #include "Send.h"
 #include "urlEncode.h"
 
@@ -198,8 +199,18 @@ Outcome ActionReply(const Exchange& exchange) {
     return out;
 }
 
-
 // ---- the subcommands
+
+namespace {
+
+// An action request that got no reply may have reached the daemon all the
+// same: a retry could act twice, so say how to look first.
+std::string MayHaveBeenDone(const std::string& action, const std::string& address, const std::string& deal) {
+    return "; the " + action + " request was sent and may have been done: check with " +
+           ShellWords({"velk-cli", "--address", address, "deal", "status", deal});
+}
+
+}  // namespace
 
 Deals::Deals(const CommandCall& call) : call(call), context(call.context) {}
 
@@ -232,7 +243,9 @@ Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bo
     std::optional<json> deal =
         allowAbsent ? std::optional<json>(DealRecord(lookup.reply, true)) : FoundDeal(lookup.reply);
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
-    return Send(context, action(std::move(*deal)), ActionReply);
+    Exchange done = Exchanged(context, action(std::move(*deal)));
+    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.command.name, context.address, call.last());
+    return Delivered(context, std::move(done), ActionReply);
 }
 
 // Every refund value given is checked before anything is sent; "-r" wins.

@@ -47,7 +47,6 @@ ApiRequest NegativeRequest(const std::string& address, const json& deal, const s
 // The printed answer to complete, cancel and negative feedback.
 Outcome ActionReply(const Exchange& exchange);
 
-
 // The deal subcommands, run from the command table.
 class Deals {
 public:

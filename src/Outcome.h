@@ -1,8 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include "ExecCommand.h"
 #include "JsonOutput.h"
+#include "NoReply.h"
 #include "Replace.h"
 #include "ShowDebug.h"
 
@@ -39,11 +40,16 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
 }  // namespace
 
 Exchange Exchanged(const Context& context, const ApiRequest& request) {
-    return {request.commandLine(), ExecCommand(request, context.timeout)};
+    CurlResult run = RunCurl(request, context.timeout);
+    Exchange exchange{request.commandLine(), std::move(run.reply)};
+    if (exchange.reply.empty())
+        exchange.whyEmpty =
+            NoReplyReason(context.address, request.url(), CurlEnd{run.timedOut, run.exitStatus}, context.timeout);
+    return exchange;
 }
 
 void RequireReply(const Exchange& exchange, const Pieces& preface) {
-    if (exchange.reply.empty()) throw NoResponse("", Flattened(preface, exchange.reply));
+    if (exchange.reply.empty()) throw NoResponse("", exchange.whyEmpty, Flattened(preface, exchange.reply));
 }
 
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface) {
