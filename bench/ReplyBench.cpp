@@ -3,6 +3,7 @@
 #include "AccountStatus.h"
 #include "Bench.h"
 #include "Deals.h"
+#include "Send.h"
 #include "Inputs.h"
 #include "Send.h"
 

@@ -53,10 +53,11 @@ ApiRequest AccountStatusRequest(const std::string& address, const std::string& b
 }
 
 Outcome AccountStatusReply(const Exchange& exchange) {
-    const json data = ParseReply(exchange.reply);
-    std::string decoded = DecodedPayload(data);
+    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
+    const json& data = envelope.data;
+    std::string decoded = DecodedPayload(envelope);
     const bool success = SuccessFlag(data);
-    Outcome out{cleanup_html(decoded) + "\n", success ? 0 : 1};
+    Outcome out{Joined({cleanup_html(decoded), "\n"}), success ? 0 : 1};
     out.debug = DebugView{success, kTheReply, std::move(decoded)};
     out.json = JsonView{PayloadForm::kCleaned};
     return out;

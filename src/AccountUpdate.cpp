@@ -88,10 +88,11 @@ std::vector<std::string> SplitUrls(const std::string& urls) {
 }
 
 Outcome AccountUpdateReply(const Exchange& exchange) {
-    const json data = ParseReply(exchange.reply);
+    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
+    const json& data = envelope.data;
     std::string lines = SuccessMessageLines(data);
     Outcome out{lines + "\n", 0};
-    out.debug = DebugView{true, std::move(lines), cleanup_html(DecodedPayload(data))};
+    out.debug = DebugView{true, std::move(lines), cleanup_html(DecodedPayload(envelope))};
     out.json = JsonView{PayloadForm::kCleaned};
     return out;
 }

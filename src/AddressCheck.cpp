@@ -77,8 +77,8 @@ std::size_t BracketedHostEnd(const std::string& address, std::size_t from) {
     for (; i < address.size() && (IsHex(address[i]) || address[i] == ':' || address[i] == '.'); ++i)
         colon = colon || address[i] == ':';
     if (i < address.size() && address[i] == '%')
-        for (++i; i < address.size() && (IsAlpha(address[i]) || IsDigit(address[i]) ||
-                                         std::strchr("%._~-", address[i]) != nullptr);
+        for (++i; i < address.size() &&
+                  (IsAlpha(address[i]) || IsDigit(address[i]) || std::strchr("%._~-", address[i]) != nullptr);
              ++i) {}
     return colon && i < address.size() && address[i] == ']' ? i + 1 : from;
 }

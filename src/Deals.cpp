@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "DealValues.h"
 #include "DealWait.h"
+#include "NoReply.h"
 #include "Send.h"
 #include "urlEncode.h"
 
@@ -80,9 +81,10 @@ ApiRequest CreateRequest(const std::string& address, const CreateOptions& option
 }
 
 Outcome CreateReply(const Exchange& exchange) {
-    const json data = ParseReply(exchange.reply);
-    std::string decoded = DecodedPayload(data);
-    Outcome out{SuccessMessageLines(data) + decoded + "\n\n", 0};
+    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
+    const json& data = envelope.data;
+    std::string decoded = DecodedPayload(envelope);
+    Outcome out{Joined({SuccessMessageLines(data), decoded, "\n\n"}), 0};
     out.debug = DebugView{true, kTheReply, std::move(decoded)};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
@@ -106,16 +108,19 @@ bool NamesPaidState(const std::string& decoded) {
     return false;
 }
 
-std::string StatusDebugLines(const Exchange& exchange) {
-    return "command line\n" + exchange.commandLine + "\n" + exchange.reply + "\n";
+Pieces StatusDebugLines(const Exchange& exchange) {
+    return {{"command line\n" + exchange.commandLine + "\n"}, ReplyPiece(), {"\n"}};
 }
 
-std::string StatusPayload(const Exchange& exchange) { return DecodedPayload(ParseReply(exchange.reply)); }
+std::string StatusPayload(const Exchange& exchange) {
+    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
+    return DecodedPayload(envelope);
+}
 
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
     std::string decoded = StatusPayload(exchange);
     const bool isPayment = NamesPaidState(decoded);
-    Outcome out{decoded + "\n\n", checkPaid && !isPayment ? 1 : 0};
+    Outcome out{Joined({decoded, "\n\n"}), checkPaid && !isPayment ? 1 : 0};
     decoded += '\n';
     out.debug = DebugView{true, kTheReply, std::move(decoded)};
     out.json = JsonView{PayloadForm::kDecoded};
@@ -154,7 +159,7 @@ std::optional<json> FoundDeal(const std::string& lookupReply) {
 Failure NoDealFound(const std::string& deal, const Exchange& lookup, bool isDebug) {
     return Failure(
         "no deal found for \"" + deal + "\" (a deal is named by its code or payment address as the last argument)", "",
-        isDebug ? StatusDebugLines(lookup) : "");
+        isDebug ? Flattened(StatusDebugLines(lookup), lookup.reply) : "");
 }
 
 ApiRequest CompleteRequest(const std::string& address, json deal, int refund) {
@@ -199,8 +204,18 @@ Outcome ActionReply(const Exchange& exchange) {
     return out;
 }
 
-
 // ---- the subcommands
+
+namespace {
+
+// An action request that got no reply may have reached the daemon all the
+// same: a retry could act twice, so say how to look first.
+std::string MayHaveBeenDone(const std::string& action, const std::string& address, const std::string& deal) {
+    return "; the " + action + " request was sent and may have been done: check with " +
+           ShellWords({"velk-cli", "--address", address, "deal", "status", deal});
+}
+
+}  // namespace
 
 Deals::Deals(const CommandCall& call) : call(call), context(call.context) {}
 
@@ -234,7 +249,9 @@ Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bo
     std::optional<json> deal =
         allowAbsent ? std::optional<json>(DealRecord(lookup.reply, true)) : FoundDeal(lookup.reply);
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
-    return Send(context, action(std::move(*deal)), ActionReply);
+    Exchange done = Exchanged(context, action(std::move(*deal)));
+    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.command.name, context.address, call.last());
+    return Delivered(context, std::move(done), ActionReply);
 }
 
 // Every refund value given is checked before anything is sent; "-r" wins.

@@ -25,7 +25,7 @@ Outcome CreateReply(const Exchange& exchange);
 ApiRequest DealLookupRequest(const std::string& address, const std::string& deal);
 // The lines --debug puts before everything else status prints, so they show
 // even when the reply turns out empty or unreadable.
-std::string StatusDebugLines(const Exchange& exchange);
+Pieces StatusDebugLines(const Exchange& exchange);
 // The decoded payload of a lookup reply: the deal as the daemon describes it.
 std::string StatusPayload(const Exchange& exchange);
 // With checkPaid, the exit code tells a paid deal (0) from any other (1).
@@ -48,7 +48,6 @@ ApiRequest NegativeRequest(const std::string& address, const json& deal, const s
                            const std::string& sign);
 // The printed answer to complete, cancel and negative feedback.
 Outcome ActionReply(const Exchange& exchange);
-
 
 // The deal subcommands, run from the command table.
 class Deals {

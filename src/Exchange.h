@@ -6,4 +6,6 @@
 struct Exchange {
     std::string commandLine;
     std::string reply;
+    // Why the reply is empty, for standard error; "" when it is not.
+    std::string whyEmpty = {};
 };

@@ -78,7 +78,8 @@ char* PutEscaped(unsigned char c, char* out) {
 void AppendEscapedCodePoint(std::uint32_t codePoint, std::string& out) {
     if (codePoint < 0x20 || ShortEscape(codePoint)) {
         char escaped[6];
-        out.append(escaped, static_cast<std::size_t>(PutEscaped(static_cast<unsigned char>(codePoint), escaped) - escaped));
+        out.append(escaped,
+                   static_cast<std::size_t>(PutEscaped(static_cast<unsigned char>(codePoint), escaped) - escaped));
     } else {
         AppendUtf8(codePoint, out);
     }

@@ -1,5 +1,6 @@
 #include "JsonWire.h"
 
+#include "CompactJson.h"
 #include "Outcome.h"
 #include "Utf8.h"
 #include "base64.h"
@@ -71,6 +72,26 @@ std::string SuccessMessageLines(const json& reply) {
 }
 
 std::string DecodedPayload(const json& reply) { return base64_decode(TextMember(reply, "payload")); }
+
+EnvelopeReply ParseEnvelope(const std::string& text) {
+    EnvelopeReply envelope;
+    std::string rest;
+    AppendCompact(text, rest, [&](std::string_view payload, std::string&) {
+        // Room for a line end more: deal status shows the text with one.
+        std::string& decoded = envelope.payload.emplace();
+        decoded.reserve(payload.size() / 4 * 3 + 3);
+        base64_decode(payload, decoded);
+    });
+    envelope.data = ParseReply(rest);
+    return envelope;
+}
+
+// A later "payload" that is no text wins in the tree, as it would have.
+std::string DecodedPayload(EnvelopeReply& envelope) {
+    const json& payload = Member(envelope.data, "payload");
+    if (envelope.payload && payload.is_string()) return std::move(*envelope.payload);
+    return DecodedPayload(envelope.data);
+}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "ApiRequest.h"
@@ -37,6 +38,19 @@ std::string SuccessMessageLines(const json& reply);
 
 // The "payload" member decoded from base64 ("" when absent).
 std::string DecodedPayload(const json& reply);
+
+// A reply whose text payload, often most of it, is decoded straight from the
+// reply text rather than held in the tree as well: the tree holds "" in its
+// place.
+struct EnvelopeReply {
+    json data;
+    std::optional<std::string> payload;  // the last text "payload", decoded
+};
+// ParseReply for such a reply.
+EnvelopeReply ParseEnvelope(const std::string& text);
+// DecodedPayload of the reply the envelope was read from; the decoded text
+// is moved out.
+std::string DecodedPayload(EnvelopeReply& envelope);
 
 // The compact text of a request body, non-ASCII text kept as UTF-8. Text that
 // is not valid UTF-8 throws Failure("invalid text to send: ..."): such a

@@ -20,8 +20,12 @@ public:
 
     explicit ElementEvents(const std::function<void(json&&)>& each) : each_(each) {}
 
-    bool null() { return top(Top::kNull) || value([](DomBuilder& b) { return b.null(); }, nullptr); }
-    bool boolean(bool v) { return top(Top::kOther) || value([&](DomBuilder& b) { return b.boolean(v); }, v); }
+    bool null() {
+        return top(Top::kNull) || value([](DomBuilder& b) { return b.null(); }, nullptr);
+    }
+    bool boolean(bool v) {
+        return top(Top::kOther) || value([&](DomBuilder& b) { return b.boolean(v); }, v);
+    }
     bool number_integer(number_integer_t v) {
         return top(Top::kOther) || value([&](DomBuilder& b) { return b.number_integer(v); }, v);
     }
@@ -31,8 +35,12 @@ public:
     bool number_float(number_float_t v, const string_t& s) {
         return top(Top::kOther) || value([&](DomBuilder& b) { return b.number_float(v, s); }, v);
     }
-    bool string(string_t& v) { return top(Top::kOther) || value([&](DomBuilder& b) { return b.string(v); }, v); }
-    bool binary(binary_t& v) { return top(Top::kOther) || value([&](DomBuilder& b) { return b.binary(v); }, v); }
+    bool string(string_t& v) {
+        return top(Top::kOther) || value([&](DomBuilder& b) { return b.string(v); }, v);
+    }
+    bool binary(binary_t& v) {
+        return top(Top::kOther) || value([&](DomBuilder& b) { return b.binary(v); }, v);
+    }
 
     bool start_object(std::size_t n) { return top(Top::kOther) || open() || builder_->start_object(n); }
     bool key(string_t& k) { return skipping() || builder_->key(k); }

@@ -69,8 +69,7 @@ std::string ProxyVariable(const std::string& url) {
     return "";
 }
 
-std::string NoReplyReason(const std::string& address, const std::string& url, const CurlEnd& end,
-                          int timeoutSeconds) {
+std::string NoReplyReason(const std::string& address, const std::string& url, const CurlEnd& end, int timeoutSeconds) {
     std::string reason = "no reply from " + address + ": " + NoReplyCause(end, timeoutSeconds);
     const std::string proxy = ProxyVariable(url);
     if (!proxy.empty()) reason += " (through the proxy that " + proxy + " names)";

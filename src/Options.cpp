@@ -28,4 +28,3 @@ bool LooksLikeOption(const std::string& token) {
     const std::size_t dashes = StartsWith(token, "--") ? 2 : StartsWith(token, "-") ? 1 : 0;
     return dashes > 0 && token.size() > dashes && IsAsciiLetter(token[dashes]);
 }
-

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,23 +34,40 @@ struct DebugView {
     bool payloadIsText = false;
 };
 
+// A piece of what an outcome prints before or after its text: a text of its
+// own, or the reply the outcome holds, which --debug may show twice and which
+// is copied never.
+struct Piece {
+    std::string text;
+    bool isReply = false;
+};
+using Pieces = std::vector<Piece>;
+inline Piece ReplyPiece() { return {"", true}; }
+// The pieces as one text, with the reply in place.
+std::string Flattened(const Pieces& pieces, const std::string& reply);
+
 // What a command prints and the exit code it ends with.
 struct Outcome {
     std::string text;
     int code = 0;
     // --debug lines that come before everything else.
-    std::string preface = {};
+    Pieces preface = {};
     // For an outcome of a reply: what the road adds with --debug and shows
     // with --json. Absent for help screens and other fixed texts.
     std::optional<DebugView> debug = std::nullopt;
     std::optional<JsonView> json = std::nullopt;
-    // Written after the text, in order: the --debug block, in parts so that
-    // the reply it shows is not copied.
-    std::vector<std::string> tail = {};
+    // Written after the text, in order: the --debug block.
+    Pieces tail = {};
+    // The reply, when a piece shows it.
+    std::string reply = {};
     // Why the run went as it did, where the text does not say it: one line
     // for standard error, "" for none.
     std::string reason = {};
 };
+
+// The texts one after the other, in room made once: a large text joined
+// with "+" would be copied into a buffer of twice its size.
+std::string Joined(std::initializer_list<std::string_view> texts);
 
 // All an outcome prints on standard output, in order.
 std::string PrintedText(const Outcome& out);

@@ -2,16 +2,19 @@
 
 #include "ExecCommand.h"
 #include "JsonOutput.h"
+#include "NoReply.h"
 #include "Replace.h"
 #include "ShowDebug.h"
 
 namespace {
 
-// A part of the debug block: its own text, or the reply, which is no longer
-// needed once the outcome is rendered (copied only when both parts show it).
-std::string Shown(DebugPart& part, std::string& reply, bool replyNeededAgain) {
-    if (part) return std::move(*part);
-    return replyNeededAgain ? reply : std::move(reply);
+// A piece of the debug block: its own text, or the reply.
+Piece Shown(DebugPart& part) { return part ? Piece{std::move(*part)} : ReplyPiece(); }
+
+bool ShowsReply(const Pieces& pieces) {
+    for (const Piece& piece : pieces)
+        if (piece.isReply) return true;
+    return false;
 }
 
 // The outcome as the run shows it: its --json line, or its text and the debug
@@ -26,23 +29,27 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
             view.places ? ElementsJsonLine(exchange.reply, *view.places) : ReplyJsonLine(exchange.reply, view.form);
     } else if (context.isDebug && out.debug) {
         DebugView& view = *out.debug;
-        std::string result = Shown(view.result, exchange.reply, !view.payload);
-        std::string payload = view.payloadIsText ? out.text.substr(0, out.text.size() - 1)
-                                                 : Shown(view.payload, exchange.reply, false);
-        out.tail = DebugBlockParts(context.invocation, exchange.commandLine, std::move(result), view.success,
-                                   std::move(payload));
+        Piece payload = view.payloadIsText ? Piece{out.text.substr(0, out.text.size() - 1)} : Shown(view.payload);
+        out.tail = DebugBlockPieces(context.invocation, exchange.commandLine, Shown(view.result), view.success,
+                                    std::move(payload));
     }
     out.debug.reset();
+    if (ShowsReply(out.preface) || ShowsReply(out.tail)) out.reply = std::move(exchange.reply);
 }
 
 }  // namespace
 
 Exchange Exchanged(const Context& context, const ApiRequest& request) {
-    return {request.commandLine(), ExecCommand(request, context.timeout)};
+    CurlResult run = RunCurl(request, context.timeout);
+    Exchange exchange{request.commandLine(), std::move(run.reply)};
+    if (exchange.reply.empty())
+        exchange.whyEmpty =
+            NoReplyReason(context.address, request.url(), CurlEnd{run.timedOut, run.exitStatus}, context.timeout);
+    return exchange;
 }
 
-void RequireReply(const Exchange& exchange, const std::string& preface) {
-    if (exchange.reply.empty()) throw NoResponse("", preface);
+void RequireReply(const Exchange& exchange, const Pieces& preface) {
+    if (exchange.reply.empty()) throw NoResponse("", exchange.whyEmpty, Flattened(preface, exchange.reply));
 }
 
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface) {
@@ -50,17 +57,17 @@ Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf&
 }
 
 Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface) {
-    const std::string lines = preface && context.isDebug ? preface(exchange) : std::string();
+    Pieces lines = preface && context.isDebug ? preface(exchange) : Pieces();
     RequireReply(exchange, lines);
     Outcome out;
     try {
         out = render(exchange);
     } catch (Failure& failure) {
         // The lines were decided before the reply was read; they still show.
-        failure.prependPreface(lines);
+        failure.prependPreface(Flattened(lines, exchange.reply));
         throw;
     }
+    out.preface = std::move(lines);
     Finish(out, context, exchange);
-    out.preface = lines;
     return out;
 }

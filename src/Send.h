@@ -12,13 +12,13 @@
 using ReplyHalf = std::function<Outcome(const Exchange& exchange)>;
 // Lines that --debug writes before anything else, whatever the reply turns
 // out to be.
-using Preface = std::function<std::string(const Exchange& exchange)>;
+using Preface = std::function<Pieces(const Exchange& exchange)>;
 
 // Runs the request.
 Exchange Exchanged(const Context& context, const ApiRequest& request);
 // An empty reply means the daemon gave none: throws NoResponse, after the
 // preface.
-void RequireReply(const Exchange& exchange, const std::string& preface = "");
+void RequireReply(const Exchange& exchange, const Pieces& preface = {});
 
 // The one road of every request: runs it (Exchanged), then Delivered.
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface = {});

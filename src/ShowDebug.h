@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "Outcome.h"
+
 // The argument vector as the process received it; set once by main, and read
 // by main alone.
 extern char** global_argv;
@@ -11,8 +13,8 @@ extern int global_argc;
 // command line.
 std::string DebugBlock(const std::string& invocation, const std::string& url, const std::string& result, bool success,
                        const std::string& decoded);
-// The same block in the parts that are written one after the other: the
+// The same block in the pieces that are written one after the other: the
 // result and the payload are moved in, not copied, for they can be most of a
-// large reply.
-std::vector<std::string> DebugBlockParts(const std::string& invocation, const std::string& url, std::string result,
-                                         bool success, std::string decoded);
+// large reply, or stand for the reply itself.
+Pieces DebugBlockPieces(const std::string& invocation, const std::string& url, Piece result, bool success,
+                        Piece decoded);

@@ -48,6 +48,10 @@ Outcome Run(const InputParser& input, int argc, char** argv) {
     return RunCommandLine(input, context);
 }
 
+void EmitPieces(const Pieces& pieces, const std::string& reply) {
+    for (const Piece& piece : pieces) Emit(piece.isReply ? reply : piece.text);
+}
+
 // The text of an error line in the run's form: none for a failure that only
 // standard error explains, but its --json line.
 std::string ErrorText(const std::string& line, const std::string& reason, bool json) {
@@ -70,9 +74,9 @@ int main(int argc, char** argv) {
         json = input.cmdWordExists(kJsonOption);
         CheckStandardDescriptors();
         const Outcome out = Run(input, argc, argv);
-        Emit(out.preface);
+        EmitPieces(out.preface, out.reply);
         Emit(out.text);
-        for (const std::string& part : out.tail) Emit(part);
+        EmitPieces(out.tail, out.reply);
         ReportReason(out.reason);
         return out.code;
     } catch (const WriteError& e) {

@@ -178,7 +178,11 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     const bool holds = std::any_of(responses.begin(), responses.end(), [](const auto& r) { return !r; });
     const CliRun run = RunCliEndingCurlAfter(args, holds ? 1000ms : 30000ms);
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.err, "");
+    // No reply says why on standard error; any other end is said on standard output.
+    if (expect.firstLine == kNoResponse)
+        EXPECT_EQ(run.err.rfind("velk-cli: no reply from " + daemon.address() + ": ", 0), 0u) << run.err;
+    else
+        EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.code, expect.code);
     const std::string line = FirstLine(run.out);
     if (expect.firstLine == kInvalid) {
@@ -249,7 +253,10 @@ TEST(BadReply, RedirectLoopOnTheFollowedActions) {
         const CliRun run = RunCli(AtDaemon(daemon.address(), command.args));
         EXPECT_EQ(run.out, kNoResponse + "\n");
         EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(run.err, "");
+        // curl's own status for too many redirects, on the action request.
+        EXPECT_EQ(run.err, "velk-cli: no reply from " + daemon.address() + ": curl exit 47; the " + command.name +
+                               " request was sent and may have been done: check with velk-cli --address " +
+                               daemon.address() + " deal status X\n");
         EXPECT_GT(daemon.requestLines().size(), 2u);  // the loop was followed
     }
 }

@@ -89,6 +89,8 @@ TEST(DealWait, AsksUntilPaidOrTheTimeIsUp) {
         const Ran ran = runs[i].get();
         EXPECT_EQ(ran.run.out, c.out);
         EXPECT_EQ(ran.run.code, c.code);
+        // Why no reply came, when none did; a reply printed needs no word.
+        EXPECT_EQ(ran.run.err.rfind("velk-cli: no reply from ", 0) == 0, c.out == kNoResponse) << ran.run.err;
         EXPECT_EQ(ran.requests.size(), c.requests);
         for (const auto& request : ran.requests) EXPECT_EQ(request.body, R"({"address":"X"})");
     }

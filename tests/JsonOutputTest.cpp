@@ -226,8 +226,9 @@ TEST(Json, NoReplyIsAnErrorLine) {
         closed = gone.address();
     }
     const CliRun run = RunAt(closed, {"deal", "status", "X", "--json"});
-    EXPECT_EQ(run.out, R"({"error":"No response from the server."})"
-                       "\n");
+    const std::string why = "no reply from " + closed + ": could not connect";
+    EXPECT_EQ(run.out, R"({"error":"No response from the server.","reason":")" + why + "\"}\n");
+    EXPECT_EQ(run.err, "velk-cli: " + why + "\n");
     EXPECT_EQ(run.code, 1);
 }
 

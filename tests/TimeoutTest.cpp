@@ -48,7 +48,7 @@ TEST(Timeout, NeverAnsweredRequestEndsTheRun) {
             3000);
         EXPECT_EQ(run.out, kNoResponse);
         EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.err.find(": no answer within 1 s (--timeout)"), std::string::npos) << run.err;
         EXPECT_EQ(daemon.requestLines().size(), c.requests);
         EXPECT_TRUE(ProcessesNaming(daemon.address()).empty());
     }

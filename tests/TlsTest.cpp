@@ -27,12 +27,14 @@ TEST(Tls, ASelfSignedDaemonIsReadOnlyWhenTrusted) {
 
     const CliRun untrusted = RunCli(args, env);
     EXPECT_EQ(untrusted.out, "No response from the server.\n");
+    EXPECT_EQ(untrusted.err, "velk-cli: no reply from " + daemon.address() + ": the certificate is not trusted\n");
     EXPECT_EQ(untrusted.code, 1);
     EXPECT_TRUE(daemon.requests().empty());
 
     env["CURL_CA_BUNDLE"] = certificate.certificate();
     const CliRun trusted = RunCli(args, env);
     EXPECT_EQ(trusted.out, "Paid\n\n");
+    EXPECT_EQ(trusted.err, "");
     EXPECT_EQ(trusted.code, 0);
     EXPECT_EQ(daemon.requests().size(), 1u);
 }
