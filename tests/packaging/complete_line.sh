@@ -65,3 +65,13 @@ describe_line() {
     described=$("_described_$_shell" "$1") || return 1
     sort <<<"$described"
 }
+
+# completion_test_start SHELL COMPLETION_SCRIPT VELK_CLI VELK_COMMANDS sets
+# shell, script, binary and table, loads the command table's readers and the
+# completion, and starts with fail=0.
+completion_test_start() {
+    shell=$1 script=$2 binary=$3 table=$4
+    source "$_completion_here/table_options.sh"
+    completion_shell "$shell" "$script" "$binary"
+    fail=0
+}

@@ -4,12 +4,8 @@
 # screen describes an option or a command, it is the help screen's text.
 # Usage: completion_descriptions_test.sh SHELL COMPLETION_SCRIPT VELK_CLI VELK_COMMANDS
 set -uo pipefail
-shell=$1 script=$2 binary=$3 table=$4
-source "$(dirname "$0")/table_options.sh"
 source "$(dirname "$0")/complete_line.sh"
-completion_shell "$shell" "$script" "$binary"
-
-fail=0
+completion_test_start "$@"
 declare -A said   # "line<TAB>word" -> the description shown
 declare -A seen   # the lines already completed
 # described LINE: what the shell shows after LINE<Tab>; each word needs a text.

@@ -3,12 +3,8 @@
 # what it offers. The same table holds for bash, zsh and fish.
 # Usage: completion_test.sh SHELL COMPLETION_SCRIPT VELK_CLI VELK_COMMANDS
 set -uo pipefail
-shell=$1 script=$2 binary=$3 table=$4
-source "$(dirname "$0")/table_options.sh"
 source "$(dirname "$0")/complete_line.sh"
-completion_shell "$shell" "$script" "$binary"
-
-fail=0
+completion_test_start "$@"
 check() {
     local line=$1 expected=$2 got
     if ! got=$(complete_line "$line"); then
