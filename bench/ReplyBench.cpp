@@ -5,6 +5,7 @@
 #include "Deals.h"
 #include "Send.h"
 #include "Inputs.h"
+#include "Send.h"
 
 namespace {
 

@@ -58,6 +58,8 @@ function __velk_cli_said --argument-names group sub word
             echo 'Change bitmessage address.'
         case account/update/-p
             echo 'Set up an armored RSA pgp key.'
+        case account/update/--pgp-file
+            echo 'read the armored pgp key from this file (- for standard input)'
         case deal/create/-a
             echo 'Deal site'
         case deal/create/-s
@@ -74,6 +76,10 @@ function __velk_cli_said --argument-names group sub word
             echo 'Time for make payment; default: 1d'
         case deal/status/-i
             echo 'Check a deal is Paid. Returns an exit code 0 if deal is Paid, or non-zero otherwise.'
+        case deal/status/--wait
+            echo 'wait up to this many seconds until the deal is paid (implies -i)'
+        case deal/status/--every
+            echo 'seconds from one lookup of --wait to the next (default 10)'
         case deal/complete/-p
             echo 'Complete deal with positive feedback. (default action)'
         case deal/complete/-r
@@ -152,8 +158,12 @@ function __velk_cli_complete
         case account/status/-f account/status/--feedbacks
             __velk_cli_offer $group $sub p n
             return
+        case account/update/--pgp-file
+            __fish_complete_path (commandline -ct)
+            return
         case 'account/update/'{-d,--date,-s,--signature,-u,--url,-b,--bitmessage,-p,--pgp} \
             'deal/create/'{-a,--at,-s,--seller,-c,--customer,-g,--sum,-l,--leave-before,--leave_before,-p,--pay} \
+            deal/status/--wait deal/status/--every \
             deal/complete/-r deal/complete/--refund \
             'deal/'{cancel,negative}'/'{-m,--message,-s,--signature}
             return
@@ -169,14 +179,14 @@ function __velk_cli_complete
         case account/status
             set options -f --feedbacks -i --info -r --rating -s --status
         case account/update
-            set options -d --date -s --signature -u --url -b --bitmessage -p --pgp
+            set options -d --date -s --signature -u --url -b --bitmessage -p --pgp --pgp-file
         case deal/
             set names create status complete cancel negative
         case deal/create
             set options -a --at -s --seller -c --customer -t --type -g --sum \
                 -l --leave-before --leave_before -p --pay -h
         case deal/status
-            set options -i --is-paid -h
+            set options -i --is-paid --wait --every -h
         case deal/complete
             set options -p --positive -r --refund -h
         case deal/cancel deal/negative

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Commands.h"
+#include "InputFile.h"
 #include "JsonWire.h"
 #include "Send.h"
 #include "cleanHtml.h"
@@ -24,14 +25,25 @@ struct Change {
     const char* member;
     const char* emptyMessage;
     ordered_json (*value)(const std::string& given);
+    // The option that names a file holding the value instead, and the
+    // refusal of both given; nullptr for none.
+    const char* fileOption = nullptr;
+    const char* bothGiven = nullptr;
 };
 
 const Change kChanges[] = {
     {"--url", "url", "url cold't be empty", [](const std::string& v) { return ordered_json(SplitUrls(v)); }},
     {"--bitmessage", "bitmessage", "bitmessage cold't be empty",
      [](const std::string& v) { return ordered_json::array({v}); }},
-    {"--pgp", "pgp", "pgp cold't be empty", [](const std::string& v) { return ordered_json(v); }},
+    // A key spans many lines; from a file it keeps them all, the last line
+    // end included, which "$(cat key.asc)" would drop.
+    {"--pgp", "pgp", "pgp cold't be empty", [](const std::string& v) { return ordered_json(v); }, "--pgp-file",
+     "use either -p or --pgp-file"},
 };
+
+bool Given(const CommandCall& call, const Change& change) {
+    return call.has(change.option) || (change.fileOption && call.has(change.fileOption));
+}
 
 // The body of every update: the account, the date, the one changed member,
 // the signature, in this order.
@@ -50,6 +62,15 @@ std::string Required(const CommandCall& call, const char* option, const char* ab
     if (!call.has(option)) throw Failure(absent);
     std::string value = call.value(option);
     if (value.empty()) throw Failure(empty);
+    return value;
+}
+
+// The changed value, from the command line or from the file named.
+std::string ChangedValue(const CommandCall& call, const Change& change) {
+    if (!change.fileOption || !call.has(change.fileOption))
+        return Required(call, change.option, kNoData, change.emptyMessage);
+    std::string value = ReadInputFile(call.value(change.fileOption));
+    if (value.empty()) throw Failure(change.emptyMessage);
     return value;
 }
 
@@ -76,17 +97,20 @@ Outcome AccountUpdateReply(const Exchange& exchange) {
     return out;
 }
 
-// Every presence is checked before any value, as the messages are ordered.
+// Every presence is checked before any value, as the messages are ordered; a
+// value both given and named by file is refused whichever change is sent.
 Outcome AccountUpdate::Update() {
     if (!call.has("--date")) throw Failure(kNoDate);
     if (!call.has("--signature")) throw Failure(kNoSignature);
     const Change* change = nullptr;
-    for (const Change& each : kChanges)
-        if (!change && call.has(each.option)) change = &each;
+    for (const Change& each : kChanges) {
+        if (each.fileOption && call.has(each.option) && call.has(each.fileOption)) throw Failure(each.bothGiven);
+        if (!change && Given(call, each)) change = &each;
+    }
     if (!change) throw Failure(kNoData);
     const std::string date = Required(call, "--date", kNoDate, kEmptyDate);
     const std::string signature = Required(call, "--signature", kNoSignature, kEmptySignature);
-    const std::string given = Required(call, change->option, kNoData, change->emptyMessage);
+    const std::string given = ChangedValue(call, *change);
 
     ApiRequest request = AccountUpdateRequest();
     request.address = call.context.address;

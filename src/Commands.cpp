@@ -67,6 +67,7 @@ const std::vector<Command>& CommandTable() {
              {{"-p", "--pgp", K::kValue}},
              {{"-u", "--url", K::kValue}},
              {{"-b", "--bitmessage", K::kValue}},
+             {{nullptr, "--pgp-file", K::kValue, nullptr, false}},
          },
          [](const CommandCall& c) { return AccountUpdate(c).Update(); }},
         {"deal",
@@ -89,6 +90,8 @@ const std::vector<Command>& CommandTable() {
          {
              kHelp,
              {{"-i", "--is-paid", K::kSwitch}},
+             {{nullptr, "--wait", K::kValue, nullptr, false}},
+             {{nullptr, "--every", K::kValue, nullptr, false}},
          },
          [](const CommandCall& c) { return Deals(c).Status(); }},
         {"deal",

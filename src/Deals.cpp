@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "DealValues.h"
+#include "DealWait.h"
 #include "NoReply.h"
 #include "Send.h"
 #include "urlEncode.h"
@@ -111,9 +112,13 @@ Pieces StatusDebugLines(const Exchange& exchange) {
     return {{"command line\n" + exchange.commandLine + "\n"}, ReplyPiece(), {"\n"}};
 }
 
-Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
+std::string StatusPayload(const Exchange& exchange) {
     EnvelopeReply envelope = ParseEnvelope(exchange.reply);
-    std::string decoded = DecodedPayload(envelope);
+    return DecodedPayload(envelope);
+}
+
+Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
+    std::string decoded = StatusPayload(exchange);
     const bool isPayment = NamesPaidState(decoded);
     Outcome out{Joined({decoded, "\n\n"}), checkPaid && !isPayment ? 1 : 0};
     decoded += '\n';
@@ -229,6 +234,7 @@ Outcome Deals::Create() {
 ApiRequest Deals::CommonStatus() { return DealLookupRequest(context.address, call.last()); }
 
 Outcome Deals::Status() {
+    if (const std::optional<WaitSpan> span = WaitSpanOf(call)) return WaitForPayment(context, CommonStatus(), *span);
     const bool checkPaid = call.has("--is-paid");
     return Send(
         context, CommonStatus(), [&](const Exchange& exchange) { return StatusReply(exchange, checkPaid); },

@@ -59,16 +59,20 @@ void RefuseUnknownOptions(const InputParser& input, const Command& command) {
     }
 }
 
+int SecondsOf(const std::string& value, long low, long high, const std::string& refusal) {
+    long seconds = 0;
+    bool valid = !value.empty();
+    for (char c : value) {
+        if (c < '0' || c > '9') valid = false;
+        // Past the bound it stays past it, without overflowing.
+        if (valid && seconds <= high) seconds = seconds * 10 + (c - '0');
+    }
+    if (!valid || seconds < low || seconds > high) throw Failure(refusal + value);
+    return static_cast<int>(seconds);
+}
+
 std::optional<int> TimeoutOf(const InputParser& input) {
     const std::optional<std::string> value = input.wordValue(kTimeoutOption);
     if (!value) return std::nullopt;
-    long seconds = 0;
-    bool valid = !value->empty();
-    for (char c : *value) {
-        if (c < '0' || c > '9') valid = false;
-        // Past the bound it stays past it, without overflowing.
-        if (valid && seconds <= kMaxTimeoutSeconds) seconds = seconds * 10 + (c - '0');
-    }
-    if (!valid || seconds > kMaxTimeoutSeconds) throw Failure("invalid timeout value: " + *value);
-    return static_cast<int>(seconds);
+    return SecondsOf(*value, 0, kMaxTimeoutSeconds, "invalid timeout value: ");
 }

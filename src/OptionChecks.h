@@ -13,6 +13,11 @@
 // followed by "=" is refused, whichever command runs.
 void RefuseJoinedValues(const InputParser& input);
 
+// A number of seconds in ASCII digits alone, low to high (high at most
+// INT_MAX); anything else, the empty text included, throws
+// Failure(refusal + value).
+int SecondsOf(const std::string& value, long low, long high, const std::string& refusal);
+
 // The --timeout value in seconds: ASCII digits alone, 0 to
 // kMaxTimeoutSeconds; nothing when the option is absent.
 std::optional<int> TimeoutOf(const InputParser& input);

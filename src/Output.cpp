@@ -14,19 +14,6 @@ constexpr char kProgram[] = "velk-cli: ";
 constexpr char kWriteError[] = "write error: ";
 constexpr char kNullDevice[] = "/dev/null";
 
-// 0, or the errno of the write that failed; partial writes go on.
-int WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 void OpenOnNullDevice(int target) {
@@ -39,6 +26,18 @@ void OpenOnNullDevice(int target) {
 }
 
 }  // namespace
+
+int WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
 
 int TryEmit(const std::string& text) {
     static const bool toTerminal = isatty(STDOUT_FILENO) == 1;

@@ -2,6 +2,10 @@
 #include <stdexcept>
 #include <string>
 
+// All of text to the descriptor, partial writes gone on from: 0, or the
+// errno of the write that failed.
+int WriteAll(int fd, const std::string& text);
+
 // Writes the text to standard output, all of it; on a terminal, control
 // characters are written as "?" (ForTerminal). Throws WriteError when the
 // text cannot be written.

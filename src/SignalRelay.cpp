@@ -1,5 +1,6 @@
 #include "SignalRelay.h"
 
+#include <poll.h>
 #include <signal.h>
 
 namespace {
@@ -11,6 +12,7 @@ volatile sig_atomic_t gChild = 0;
 volatile sig_atomic_t gSignal = 0;
 struct sigaction gSaved[kCount];
 bool gInstalled[kCount];
+void (*gTidy)() = nullptr;
 
 void Relay(int sig) {
     gSignal = sig;
@@ -50,6 +52,27 @@ void SignalRelay::endIfSignalled() {
     const int sig = gSignal;
     if (!sig) return;
     gChild = 0;
+    if (gTidy) gTidy();
     signal(sig, SIG_DFL);
     raise(sig);
 }
+
+// The relayed signals stay blocked but while ppoll waits, so one that comes
+// between the test and the wait still ends the wait.
+void SignalRelay::sleepUntil(std::chrono::steady_clock::time_point then) {
+    sigset_t relayed, before;
+    sigemptyset(&relayed);
+    for (const int sig : kRelayed) sigaddset(&relayed, sig);
+    sigprocmask(SIG_BLOCK, &relayed, &before);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(then - std::chrono::steady_clock::now());
+        if (gSignal || left.count() <= 0) break;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
+        // A relative timeout: the kernel measures it on the monotonic clock.
+        ppoll(nullptr, 0, &wait, &before);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void SignalRelay::BeforeEnding(void (*tidy)()) { gTidy = tidy; }

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Contexts.h"
+#include "InputFile.h"
 
 #include "AccountTestSupport.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -167,6 +171,87 @@ TEST(AccountUpdateRun, AValueThatIsNotUtf8IsNeverSent) {
                              Args{"account", "update", "-d", "D", "-s", "S", "-b", "B", "1\xe0\x80"}}) {
         StandIn daemon;
         ExpectUnsendable(RunAt(daemon.address(), args), daemon);
+    }
+}
+
+const std::string kKey = "-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nmQINBF\n-----END PGP PUBLIC KEY BLOCK-----\n";
+const std::string kKeyJson = R"(-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nmQINBF\n-----END PGP PUBLIC KEY BLOCK-----\n)";
+
+struct PgpFileCase {
+    const char* name;
+    Args options;                      // before the account; "@" stands for the folder
+    std::optional<std::string> key;    // the bytes of @/key.asc, when written
+    std::optional<std::string> input;  // standard input
+    std::string out;                   // "@" stands for the folder
+    std::string sent;                  // the body's changed member; "": nothing sent
+};
+
+const std::string kOk = "success: true\nmessage: \"ok\"\n\n";
+
+const PgpFileCase kPgpFiles[] = {
+    {"a final line end is kept", {"--pgp-file", "@/key.asc"}, kKey, {}, kOk, R"("pgp":")" + kKeyJson + "\""},
+    {"standard input, bytes unchanged",
+     {"--pgp-file", "-"},
+     {},
+     "key\r\n\tline\n",
+     kOk,
+     R"("pgp":"key\r\n\tline\n")"},
+    {"a missing file",
+     {"--pgp-file", "@/missing.asc"},
+     {},
+     {},
+     "cannot read @/missing.asc: No such file or directory\n",
+     ""},
+    {"a folder", {"--pgp-file", "@"}, {}, {}, "cannot read @: Is a directory\n", ""},
+    {"an empty file", {"--pgp-file", "@/key.asc"}, "", {}, "pgp cold't be empty\n", ""},
+    {"a file too large for a key",
+     {"--pgp-file", "@/key.asc"},
+     std::string(kMaxInputFileBytes + 1, 'k'),
+     {},
+     "cannot read @/key.asc: File too large\n",
+     ""},
+    {"empty standard input", {"--pgp-file", "-"}, {}, "", "pgp cold't be empty\n", ""},
+    {"not UTF-8",
+     {"--pgp-file", "@/key.asc"},
+     "key\n\xff\n",
+     {},
+     "invalid text to send: invalid UTF-8 byte at index 4: 0xFF\n",
+     ""},
+    {"-p too", {"-p", "K", "--pgp-file", "@/key.asc"}, kKey, {}, "use either -p or --pgp-file\n", ""},
+    {"--pgp too, whichever change is sent", {"-u", "u", "--pgp", "K", "--pgp-file", "@/key.asc"}, kKey, {},
+     "use either -p or --pgp-file\n", ""},
+    {"the url wins and the file is not read", {"-u", "u", "--pgp-file", "@/missing.asc"}, {}, {}, kOk,
+     R"("url":["u"])"},
+};
+
+std::string InFolder(std::string text, const TempFolder& folder) {
+    for (std::size_t at = 0; (at = text.find('@', at)) != std::string::npos; at += folder.path().size())
+        text.replace(at, 1, folder.path());
+    return text;
+}
+
+TEST(AccountUpdateRun, PgpKeyFromAFile) {
+    for (const PgpFileCase& c : kPgpFiles) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        if (c.key) folder.write("key.asc", *c.key);
+        StandIn daemon;
+        daemon.script(kUpdatePath, Body(Envelope(true, "ok", "")));
+        Args args = {"account", "update", "-d", "D", "-s", "S"};
+        for (const std::string& option : c.options) args.push_back(InFolder(option, folder));
+        args.push_back("1Abc");
+        RunSetup setup;
+        setup.input = c.input;
+        const CliRun run = RunCliWith(setup, AtDaemon(daemon.address(), args));
+        EXPECT_EQ(run.out, InFolder(c.out, folder));
+        EXPECT_EQ(run.code, c.sent.empty() ? 1 : 0);
+        EXPECT_EQ(run.err, "");
+        if (c.sent.empty()) {
+            EXPECT_TRUE(daemon.requests().empty());
+        } else {
+            const std::string body = R"({"address":"1Abc","date":"D",)" + c.sent + R"(,"sign":"S"})";
+            EXPECT_EQ(SeenAll(daemon), std::vector<std::string>{"POST /api/v1/client/update [application/json] " + body});
+        }
     }
 }
 

@@ -32,7 +32,9 @@ check 'velk-cli deal create -t p'            'postpayment prepayment'
 check 'velk-cli deal create -a '             ''
 check 'velk-cli deal create --timeout '      ''
 check 'velk-cli deal status --address '      ''
-check 'velk-cli deal status --'              '--address --debug --help --is-paid --json --timeout --version'
+check 'velk-cli deal status --wait '         ''
+check 'velk-cli deal status -i --every '     ''
+check 'velk-cli deal status --'              '--address --debug --every --help --is-paid --json --timeout --version --wait'
 check 'velk-cli account status -f '         'n p'
 check 'velk-cli account status --r'          '--rating'
 check 'velk-cli account update --b'          '--bitmessage'
@@ -44,6 +46,15 @@ check 'velk-cli --j'                         '--json'
 check 'velk-cli -'                           "$global"
 check 'velk-cli --version '                  ''
 check 'velk-cli deal --version status --'    ''
+
+# After --pgp-file, the files of the folder.
+keys=$(mktemp -d)
+touch "$keys/key.asc" "$keys/other.txt"
+pushd "$keys" >/dev/null || exit 1
+check 'velk-cli account update --pgp-file k' 'key.asc'
+check 'velk-cli account update -d D --pgp-file ' 'key.asc other.txt'
+popd >/dev/null || exit 1
+rm -rf "$keys"
 
 # After "-" each command offers exactly its own options and the global ones;
 # each group offers exactly its commands, and the first word the groups.

@@ -57,7 +57,8 @@ for prefix in /usr /opt/velk; do
         # The version of the page is the program's own.
         program=$("$dest/usr/bin/velk-cli" --version)
         [[ $program == "Version: $version" ]] || { echo "FAIL: program says '$program'"; fail=1; }
-        zcat "$dest/usr/share/man/man1/velk-cli.1.gz" | head -1 | grep -qF "\"velk-cli $version\"" ||
+        # sed reads the whole page: head would leave zcat to die of SIGPIPE, failing the pipeline.
+        zcat "$dest/usr/share/man/man1/velk-cli.1.gz" | sed -n 1p | grep -qF "\"velk-cli $version\"" ||
             { echo "FAIL: man page is not of version $version"; fail=1; }
     fi
 

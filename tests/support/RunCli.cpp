@@ -1,6 +1,7 @@
 #include "RunCli.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,6 +46,40 @@ std::string ReadAll(int fd) {
         text.append(buf, static_cast<std::size_t>(got));
     }
     return text;
+}
+
+// Reads each descriptor into its text until all of them are at their end,
+// so that a run writing to both never waits on the one not being read.
+void ReadAllOf(std::vector<std::pair<int, std::string*>> ends) {
+    while (!ends.empty()) {
+        std::vector<pollfd> ready;
+        for (const auto& end : ends) ready.push_back({end.first, POLLIN, 0});
+        if (poll(ready.data(), ready.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        for (std::size_t i = ready.size(); i-- > 0;) {
+            if (!ready[i].revents) continue;
+            char buf[65536];
+            const ssize_t got = read(ends[i].first, buf, sizeof buf);
+            if (got < 0 && errno == EINTR) continue;
+            // A terminal reads EIO once the run has closed it.
+            if (got <= 0) {
+                ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            ends[i].second->append(buf, static_cast<std::size_t>(got));
+        }
+    }
+}
+
+// A file holding text, read from its start.
+FILE* InputFile(const std::string& text) {
+    FILE* file = std::tmpfile();
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+        throw std::runtime_error("input file");
+    std::rewind(file);
+    return file;
 }
 
 // The two ends of a run's standard output: the run's own (-1: closed) and
@@ -99,14 +134,22 @@ CliRun RunCli(const std::vector<std::string>& args, const EnvChanges& env) {
 }
 
 CliRun RunCliOutputTo(OutputTo to, const std::vector<std::string>& args, const EnvChanges& env) {
+    RunSetup setup;
+    setup.out = to;
+    return RunCliWith(setup, args, env);
+}
+
+CliRun RunCliWith(const RunSetup& setup, const std::vector<std::string>& args, const EnvChanges& env) {
     std::vector<std::string> argv{CliPath()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envp = Environment(env);
     auto argvPtrs = Pointers(argv);
     auto envPtrs = Pointers(envp);
 
-    const OutputEnds out = Open(to);
-    FILE* err = std::tmpfile();
+    const OutputEnds out = Open(setup.out);
+    const OutputEnds errTerminal = setup.err == OutputTo::Terminal ? Terminal() : OutputEnds{};
+    FILE* err = errTerminal.run < 0 ? std::tmpfile() : nullptr;
+    FILE* input = setup.input ? InputFile(*setup.input) : nullptr;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (out.run >= 0) {
@@ -114,26 +157,34 @@ CliRun RunCliOutputTo(OutputTo to, const std::vector<std::string>& args, const E
     } else {
         posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
     }
-    posix_spawn_file_actions_adddup2(&actions, fileno(err), STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err ? fileno(err) : errTerminal.run, STDERR_FILENO);
+    if (input) {
+        posix_spawn_file_actions_adddup2(&actions, fileno(input), STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     pid_t pid;
     if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPtrs.data(), envPtrs.data()) != 0)
         throw std::runtime_error("cannot start " + argv[0]);
     posix_spawn_file_actions_destroy(&actions);
-    if (out.run >= 0) close(out.run);
+    if (input) std::fclose(input);
+    for (const int runEnd : {out.run, errTerminal.run})
+        if (runEnd >= 0) close(runEnd);
 
     CliRun run;
-    if (out.back >= 0) {
-        // A terminal reads EIO once the run has closed it.
-        run.out = ReadAll(out.back);
-        close(out.back);
-    }
+    std::vector<std::pair<int, std::string*>> readBack;
+    if (out.back >= 0) readBack.push_back({out.back, &run.out});
+    if (errTerminal.back >= 0) readBack.push_back({errTerminal.back, &run.err});
+    ReadAllOf(readBack);
+    for (const auto& end : readBack) close(end.first);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    std::rewind(err);
-    run.err = ReadAll(fileno(err));
-    std::fclose(err);
+    if (err) {
+        std::rewind(err);
+        run.err = ReadAll(fileno(err));
+        std::fclose(err);
+    }
     return run;
 }

@@ -7,7 +7,7 @@
 // One run of the real velk-cli binary.
 struct CliRun {
     std::string out;  // standard output, byte for byte
-    std::string err;  // standard error (the client never writes there)
+    std::string err;  // standard error: empty but for a write error or, on a terminal, a progress line
     int code = -1;    // exit code, or -1 when ended by a signal
     int signal = 0;   // the signal that ended it, if any
 };
@@ -32,6 +32,15 @@ enum class OutputTo {
 // RunCli with standard output sent where `to` says; out stays empty for
 // Full and Closed.
 CliRun RunCliOutputTo(OutputTo to, const std::vector<std::string>& args, const EnvChanges& env = {});
+
+// Where a run's output goes and what it reads.
+struct RunSetup {
+    OutputTo out = OutputTo::Pipe;
+    OutputTo err = OutputTo::Pipe;     // Pipe or Terminal, read back into CliRun::err
+    std::optional<std::string> input;  // standard input; nullopt: /dev/null
+};
+
+CliRun RunCliWith(const RunSetup& setup, const std::vector<std::string>& args, const EnvChanges& env = {});
 
 // The arguments of a run against the daemon at address: "--address" first.
 std::vector<std::string> AtDaemon(const std::string& address, const std::vector<std::string>& args);

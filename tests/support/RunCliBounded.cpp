@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <fstream>
-#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -79,11 +79,12 @@ private:
     bool done_ = false;
 };
 
-// RunCli with `watch` running beside it until the run has ended.
-CliRun RunWatched(const std::vector<std::string>& args, const std::function<void(RunEnd&)>& watch) {
+// RunCliWith with `watch` running beside it until the run has ended.
+CliRun RunWatched(const std::vector<std::string>& args, const std::function<void(RunEnd&)>& watch,
+                  const RunSetup& setup = {}) {
     RunEnd end;
     std::thread watcher([&] { watch(end); });
-    CliRun run = RunCli(args);
+    CliRun run = RunCliWith(setup, args);
     end.mark();
     watcher.join();
     return run;
@@ -111,12 +112,16 @@ bool AwaitReady(RunEnd& end, const std::function<bool()>& ready) {
 
 }  // namespace
 
-CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready) {
-    return RunWatched(args, [&](RunEnd& end) {
-        if (!AwaitReady(end, ready)) return;
-        Signal(false, sig);
-        if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
-    });
+CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready,
+                           const RunSetup& setup) {
+    return RunWatched(
+        args,
+        [&](RunEnd& end) {
+            if (!AwaitReady(end, ready)) return;
+            Signal(false, sig);
+            if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
+        },
+        setup);
 }
 
 CliRun RunCliStoppedWhen(const std::vector<std::string>& args, const std::function<bool()>& ready,
@@ -136,7 +141,11 @@ std::vector<int> ProcessesNaming(const std::string& text) {
     std::vector<int> found;
     for (const Proc& proc : Processes()) {
         std::ifstream file("/proc/" + std::to_string(proc.pid) + "/cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A process that ends meanwhile reads as empty: the stream, unlike
+        // an iterator over its buffer, catches the failed read.
+        std::ostringstream read;
+        read << file.rdbuf();
+        std::string line = read.str();
         std::replace(line.begin(), line.end(), '\0', ' ');
         if (line.find(text) != std::string::npos) found.push_back(proc.pid);
     }

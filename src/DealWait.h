@@ -1,0 +1,37 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "ApiRequest.h"
+#include "Context.h"
+#include "Outcome.h"
+
+class CommandCall;
+
+// deal status --wait: the lookup asked again and again until the deal is
+// paid or the time is up, so that a shop's script need not loop itself.
+
+constexpr std::chrono::seconds kDefaultEvery{10};
+constexpr long kMaxWaitSeconds = 86400;   // a day
+constexpr long kMaxEverySeconds = 3600;  // an hour
+
+struct WaitSpan {
+    std::chrono::seconds total;
+    std::chrono::seconds every = kDefaultEvery;  // from the start of one request to the next
+};
+
+// The --wait and --every values, checked before anything is sent (--every
+// also without --wait); nothing when --wait is absent.
+std::optional<WaitSpan> WaitSpanOf(const CommandCall& call);
+
+// The deal's state for the progress line: what follows "State:" on its line
+// of the payload, markup removed, cut to a length that fits a line.
+std::string StateShown(const std::string& decoded);
+// The progress line: the state, the time waited and the time left.
+std::string WaitLine(const std::string& state, std::chrono::seconds waited, std::chrono::seconds left);
+
+// Asks until a reply names a paid state or span.total has passed, then gives
+// what deal status -i gives for the last reply (its debug lines only); when
+// no request got a reply, NoResponse.
+Outcome WaitForPayment(const Context& context, const ApiRequest& lookup, const WaitSpan& span);

@@ -1,0 +1,246 @@
+// deal status --wait: the lookup is asked again until the deal is paid or the
+// time is up; the last reply is printed once, as deal status -i prints it.
+// The daemon is a stand-in whose deal turns "Paid" after some requests.
+#include "DealWait.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <future>
+
+#include "AccountTestSupport.h"
+#include "DealTestSupport.h"
+#include "RawStandIn.h"
+#include "RunCliBounded.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+const std::string kWaiting = "Deal X\nState: Waiting for payment\n";
+const std::string kPaid = "Deal X\nState: Paid\n";
+const std::string kNoResponse = "No response from the server.\n";
+
+StandIn::Reply Reply(const std::string& payload) { return {Envelope(true, "", payload)}; }
+const StandIn::Reply kSilent{""};  // an empty body: no reply, as from a daemon that restarts
+const StandIn::Reply kWaits = Reply(kWaiting);
+const StandIn::Reply kPays = Reply(kPaid);
+
+TEST(StateShown, TheStateLineOfThePayload) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {kWaiting, "Waiting for payment"},
+        {"<pre>Deal X\n  State:  <b>Paid</b> \r\n</pre>", "Paid"},
+        {"Deal X\nStatement: none\nState: Cancelled\nState: Paid\n", "Cancelled"},
+        {"Deal X\n", "not paid"},
+        {"State:\n", "not paid"},
+        {"", "not paid"},
+        {"State: " + std::string(41, 'w'), std::string(40, 'w') + "..."},
+        {"State: " + std::string(40, 'w'), std::string(40, 'w')},
+        {"State: " + std::string(39, 'w') + "ждём", std::string(39, 'w') + "ж..."},
+    };
+    for (const auto& [decoded, state] : cases) EXPECT_EQ(StateShown(decoded), state) << decoded;
+}
+
+TEST(WaitLine, StateThenTimeWaitedAndLeft) {
+    EXPECT_EQ(WaitLine("Waiting", seconds(0), seconds(60)), "velk-cli: Waiting; waited 0:00, 1:00 left");
+    EXPECT_EQ(WaitLine("no response", seconds(599), seconds(3725)),
+              "velk-cli: no response; waited 9:59, 1:02:05 left");
+}
+
+struct WaitCase {
+    const char* name;
+    std::vector<StandIn::Reply> replies;  // in order; the last one repeats
+    Args tail;  // after "deal status"
+    std::string out;
+    int code;
+    std::size_t requests;
+};
+
+// --wait 2 --every 1 asks at 0, 1 and 2 seconds.
+const WaitCase kWaitCases[] = {
+    {"paid on the third try", {kWaits, kWaits, kPays}, {"--wait", "10", "--every", "1", "X"}, kPaid + "\n\n", 0, 3},
+    {"never paid", {kWaits}, {"--wait", "2", "--every", "1", "X"}, kWaiting + "\n\n", 1, 3},
+    {"no reply at first", {kSilent, kSilent, kPays}, {"--wait", "10", "--every", "1", "X"}, kPaid + "\n\n", 0, 3},
+    {"no reply at the end: the last reply", {kWaits, kSilent}, {"--wait", "2", "--every", "1", "X"}, kWaiting + "\n\n", 1,
+     3},
+    {"no reply at all", {kSilent}, {"--wait", "2", "--every", "1", "X"}, kNoResponse, 1, 3},
+    {"paid at once", {kPays}, {"--wait", "86400", "--every", "3600", "X"}, kPaid + "\n\n", 0, 1},
+};
+
+// A run and what its daemon received.
+struct Ran {
+    CliRun run;
+    std::vector<StandIn::Request> requests;
+};
+
+// Each case waits seconds: they wait side by side.
+TEST(DealWait, AsksUntilPaidOrTheTimeIsUp) {
+    std::vector<std::future<Ran>> runs;
+    for (const WaitCase& c : kWaitCases)
+        runs.push_back(std::async(std::launch::async, [&c] {
+            StandIn daemon;
+            daemon.script(kLookup, c.replies);
+            CliRun run = RunDeal(daemon, {"status"}, c.tail);
+            return Ran{std::move(run), daemon.requests()};
+        }));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const WaitCase& c = kWaitCases[i];
+        SCOPED_TRACE(c.name);
+        const Ran ran = runs[i].get();
+        EXPECT_EQ(ran.run.out, c.out);
+        EXPECT_EQ(ran.run.code, c.code);
+        // Why no reply came, when none did; a reply printed needs no word.
+        EXPECT_EQ(ran.run.err.rfind("velk-cli: no reply from ", 0) == 0, c.out == kNoResponse) << ran.run.err;
+        EXPECT_EQ(ran.requests.size(), c.requests);
+        for (const auto& request : ran.requests) EXPECT_EQ(request.body, R"({"address":"X"})");
+    }
+}
+
+TEST(DealWait, JsonAndDebugShowTheLastReplyOnly) {
+    StandIn daemon;
+    const std::string paid = Envelope(true, "", kPaid);
+    daemon.script(kLookup, {kWaits, kPays});
+    const CliRun json = RunDeal(daemon, {"status", "--json", "--wait", "5", "--every", "1", "X"});
+    EXPECT_EQ(json.out, R"({"payload":"Deal X\nState: Paid\n","result":{"message":"","success":true}})"
+                        "\n");
+    EXPECT_EQ(json.code, 0);
+
+    daemon.script(kLookup, {kSilent, kPays});
+    const Args args = {"deal", "status", "--debug", "--wait", "5", "--every", "1", "X"};
+    const CliRun debug = RunAt(daemon.address(), args);
+    const std::string url = "curl -s -X POST " + daemon.address() +
+                            R"(/api/v1/deal/status -H Content-Type: application/json -d {"address":"X"})";
+    EXPECT_EQ(debug.out, "command line\n" + url + "\n" + paid + "\n" + kPaid + "\n\n" +
+                             DebugText(AtDaemon(daemon.address(), args), true, url, paid, kPaid + "\n"));
+    EXPECT_EQ(debug.code, 0);
+
+    daemon.script(kLookup, {kSilent});
+    EXPECT_EQ(RunDeal(daemon, {"status", "--debug", "--wait", "1", "--every", "1", "X"}).out,
+              "command line\n" + url + "\n\n" + kNoResponse);
+}
+
+struct RefusalCase {
+    Args tail;  // after "deal status"
+    std::string out;
+};
+
+const RefusalCase kRefusals[] = {
+    {{"--wait", "0", "X"}, "invalid wait value: 0"},
+    {{"--wait", "86401", "X"}, "invalid wait value: 86401"},
+    {{"--wait", "+5", "X"}, "invalid wait value: +5"},
+    {{"--wait", "1.5", "X"}, "invalid wait value: 1.5"},
+    {{"--wait", "", "X"}, "invalid wait value: "},
+    {{"--wait", "X"}, "invalid wait value: X"},
+    {{"X", "--wait"}, "invalid wait value: "},
+    {{"--wait", "99999999999999999999", "X"}, "invalid wait value: 99999999999999999999"},
+    {{"--wait", "5", "--every", "0", "X"}, "invalid interval value: 0"},
+    {{"--wait", "5", "--every", "3601", "X"}, "invalid interval value: 3601"},
+    {{"--wait", "5", "--every", "1m", "X"}, "invalid interval value: 1m"},
+    {{"--every", "-1", "X"}, "invalid interval value: -1"},
+    {{"--every", "x", "--wait", "x", "X"}, "invalid wait value: x"},
+};
+
+TEST(DealWait, RefusedValuesSendNothing) {
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(testing::PrintToString(c.tail));
+        StandIn daemon;
+        daemon.script(kLookup, kPays);
+        const CliRun run = RunDeal(daemon, {"status"}, c.tail);
+        EXPECT_EQ(run.out, c.out + "\n");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(daemon.requests().empty());
+    }
+}
+
+// A stand-in whose deal is never paid, or that holds the second request
+// without answering; the client is signalled at a chosen moment.
+struct Signalled {
+    RawStandIn daemon;
+    explicit Signalled(std::vector<RawStandIn::Response> responses) : daemon(std::move(responses)) {}
+
+    // No curl of the client runs: only curl's command line holds the path.
+    bool noCurl() const { return ProcessesNaming(daemon.address() + kLookup).empty(); }
+    CliRun run(const Args& waitArgs, const std::function<bool()>& ready, const RunSetup& setup = {}) {
+        Args args = AtDaemon(daemon.address(), {"deal", "status"});
+        args.insert(args.end(), waitArgs.begin(), waitArgs.end());
+        args.push_back("X");
+        return RunCliSignalledWhen(args, SIGINT, ready, setup);
+    }
+    // Between two requests: the first was answered and its curl has ended.
+    CliRun runInPause(const RunSetup& setup = {}) {
+        return run({"--wait", "60", "--every", "30"},
+                   [this] { return daemon.requestLines().size() == 1 && noCurl(); }, setup);
+    }
+};
+
+const RawStandIn::Response kWaitingResponse = HttpResponse(Envelope(true, "", kWaiting));
+
+TEST(DealWait, SignalEndsTheWaitInThePauseAndInARequest) {
+    {
+        SCOPED_TRACE("in the pause");
+        Signalled stand({kWaitingResponse});
+        const auto start = std::chrono::steady_clock::now();
+        const CliRun run = stand.runInPause();
+        // The pause would last 30 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, seconds(10));
+        EXPECT_TRUE(stand.noCurl());
+        EXPECT_EQ(run.signal, SIGINT);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(stand.daemon.requestLines().size(), 1u);
+    }
+    {
+        SCOPED_TRACE("in a request");
+        Signalled stand({kWaitingResponse, std::nullopt});
+        const CliRun run = stand.run({"--timeout", "0", "--wait", "60", "--every", "1"},
+                                     [&] { return stand.daemon.requestLines().size() == 2; });
+        EXPECT_TRUE(stand.noCurl());
+        EXPECT_EQ(run.signal, SIGINT);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(stand.daemon.requestLines().size(), 2u);
+    }
+}
+
+// Back to the start of the line, then erase it.
+const std::string kRewind = "\r\x1b[K";
+
+// On a terminal standard error shows one line, rewritten in place and
+// cleared at the end, the daemon's control characters made harmless; through
+// a pipe it gets nothing.
+TEST(DealWait, ProgressLineOnATerminalOnly) {
+    const std::string waiting = "State: Waiting\x1b]0;x\x07 for payment\n";
+    const std::string drawn = kRewind + "velk-cli: Waiting?]0;x? for payment; waited 0:0";
+    RunSetup terminal;
+    terminal.err = OutputTo::Terminal;
+    for (const bool onTerminal : {true, false}) {
+        SCOPED_TRACE(onTerminal ? "terminal" : "pipe");
+        StandIn daemon;
+        daemon.script(kLookup, {Reply(waiting), Reply(waiting), kPays});
+        const CliRun run = RunCliWith(onTerminal ? terminal : RunSetup{},
+                                      AtDaemon(daemon.address(), {"deal", "status", "--wait", "9", "--every", "1", "X"}));
+        EXPECT_EQ(run.out, kPaid + "\n\n");
+        EXPECT_EQ(run.code, 0);
+        if (!onTerminal) {
+            EXPECT_EQ(run.err, "");
+            continue;
+        }
+        EXPECT_EQ(run.err.rfind(drawn + "0, 0:09 left", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(drawn + "1, 0:08 left"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - kRewind.size()), kRewind) << run.err;
+    }
+}
+
+TEST(DealWait, ProgressLineClearedWhenASignalEndsTheRun) {
+    Signalled stand({kWaitingResponse});
+    RunSetup terminal;
+    terminal.err = OutputTo::Terminal;
+    const CliRun run = stand.runInPause(terminal);
+    EXPECT_EQ(run.signal, SIGINT);
+    EXPECT_EQ(run.err.rfind(kRewind + "velk-cli: Waiting for payment; waited 0:00, 1:00 left", 0), 0u) << run.err;
+    ASSERT_GE(run.err.size(), kRewind.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - kRewind.size()), kRewind) << run.err;
+}
+
+}  // namespace
