@@ -159,7 +159,7 @@ TEST_F(StateFileTest, AFileOfTheFirstFormatLoads) {
     first["format"] = "velk-devd state 1";
     Write(first.dump(1) + "\n");  // one document over many lines
     ASSERT_EQ(Restart(), "");
-    first["format"] = "velk-devd state 2";
+    first["format"] = "velk-devd state 3";
     EXPECT_EQ(service->StateJson(), first);
     EXPECT_EQ(Lines(), 1u);
 }

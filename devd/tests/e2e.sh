@@ -184,7 +184,7 @@ persistence)
     new_deal; second=$deal
     stop_devd
     [[ -s $state ]] || fail "no state file"
-    head -n 1 "$state" | grep -q '"format":"velk-devd state 2"' || fail "not a state file"
+    head -n 1 "$state" | grep -q '"format":"velk-devd state 3"' || fail "not a state file"
     ls "$tmp" | grep -q '\.tmp\.' && fail "a temporary state file was left behind"
     start_devd --state "$state"
     cli deal status -i "$first";  rc_is 0; line "State: Paid"
