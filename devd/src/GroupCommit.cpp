@@ -30,7 +30,7 @@ std::string GroupCommit::Reopen(const LoadedFile& loaded) {
     snapshotSeq_ = loaded.snapshotSeq;
     snapshotEnd_ = loaded.snapshotEnd;
     ends_.assign(loaded.ends.begin(), loaded.ends.end());
-    compactAt_ = RetryAt(size_);
+    compactAt_ = size_ > CompactAt(snapshotEnd_) ? RetryAt(size_) : CompactAt(snapshotEnd_);
     return "";
 }
 
@@ -175,7 +175,7 @@ long long GroupCommit::TailStart(long long seq) const {
     return it != ends_.end() && it->first == seq ? it->second : snapshotEnd_;
 }
 
-std::string GroupCommit::Compact(const std::string& snapshot, long long seq) {
+std::string GroupCommit::Compact(const std::vector<std::string>& snapshot, long long seq) {
     Journal::Replacement next;
     std::string error = snapshot.empty() ? "the snapshot could not be made" : journal_.Prepare(snapshot, next);
     std::unique_lock<std::mutex> lock(mutex_);
@@ -195,14 +195,15 @@ std::string GroupCommit::Compact(const std::string& snapshot, long long seq) {
         busy_ = false;
         open_ = journal_.IsOpen();
         if (error.empty()) {
-            const long long shift = (long long)snapshot.size() - from;
+            const long long snapshotSize = next.size - (to - from);
+            const long long shift = snapshotSize - from;
             std::deque<std::pair<long long, long long>> ends;
             for (auto& [record, end] : ends_)
                 if (record > seq) ends.emplace_back(record, end + shift);
             ends_ = std::move(ends);
             size_ = next.size;
             snapshotSeq_ = seq;
-            snapshotEnd_ = (long long)snapshot.size();
+            snapshotEnd_ = snapshotSize;
             synced_ = std::max(synced_, seq);
             nextSeq_ = std::max(nextSeq_, synced_ + 1);
             compactAt_ = CompactAt(snapshotEnd_);

@@ -78,9 +78,10 @@ public:
     // True when the journal has grown (or is not open, with `force`) and no
     // other compaction runs: the caller then has to call Compact.
     bool ClaimCompaction(bool force);
-    // Puts a file holding `snapshot` (the state up to record `seq`) and the
-    // records after it in place of the journal; an error text.
-    std::string Compact(const std::string& snapshot, long long seq);
+    // Puts a file holding `snapshot` (the state up to record `seq`, in
+    // parts; none if it could not be made) and the records after it in place
+    // of the journal; an error text.
+    std::string Compact(const std::vector<std::string>& snapshot, long long seq);
 
 private:
     bool BatchReady() const;

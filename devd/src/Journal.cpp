@@ -52,16 +52,18 @@ std::string Journal::Reopen(long long size) {
     return "";
 }
 
-std::string Journal::Prepare(const std::string& text, Replacement& next) const {
+std::string Journal::Prepare(const std::vector<std::string>& text, Replacement& next) const {
     next.fd = CreateTemp(path_);
     if (next.fd < 0) return "cannot create a new snapshot: " + ErrnoText(errno);
-    std::string error = WriteAt(next.fd, text, 0);
+    std::string error;
+    next.size = 0;
+    for (size_t i = 0; i < text.size() && error.empty(); next.size += (long long)text[i++].size())
+        error = WriteAt(next.fd, text[i], next.size);
     if (error.empty() && ::fdatasync(next.fd) != 0) error = ErrnoText(errno);
     if (!error.empty()) {
         Discard(next);
         return "cannot write a new snapshot: " + error;
     }
-    next.size = (long long)text.size();
     return "";
 }
 

@@ -4,6 +4,7 @@
 // the path. Not thread-safe: one thread at a time uses it (see GroupCommit).
 #pragma once
 #include <string>
+#include <vector>
 
 namespace devd {
 
@@ -31,8 +32,8 @@ public:
         int fd = -1;
         long long size = 0;
     };
-    // Writes `text` to a new temporary file; uses nothing of the open file.
-    std::string Prepare(const std::string& text, Replacement& next) const;
+    // Writes the parts of `text` to a new temporary file; uses nothing of the open file.
+    std::string Prepare(const std::vector<std::string>& text, Replacement& next) const;
     // Copies this file's bytes from `from` to its end onto `next`, syncs
     // `next` and renames it over the state file, which it becomes.
     std::string Install(Replacement& next, long long from, long long to);

@@ -21,15 +21,13 @@ std::string Hex(uint32_t v) {
 
 }  // namespace
 
-std::string SealedLine(long long seq, std::string_view members) {
-    std::string line = "{\"seq\":" + std::to_string(seq);
-    if (!members.empty()) line += ',';
-    line.append(members);
-    const std::string crc = Hex(Crc32(line));
-    line.append(kCrcHead);
-    line += crc;
-    line += "\"}\n";
-    return line;
+std::string LineStart(long long seq) { return "{\"seq\":" + std::to_string(seq); }
+
+void SealLine(std::string& text, size_t start) {
+    const std::string crc = Hex(Crc32(std::string_view(text).substr(start)));
+    text.append(kCrcHead);
+    text += crc;
+    text += "\"}\n";
 }
 
 Seal CheckSeal(std::string_view line) {

@@ -1,6 +1,6 @@
-// A line of the state file in its current format: a JSON object whose first
-// member is its number, "seq", and whose last, "crc", is the CRC-32 of the
-// text before it, in hexadecimal:
+// A line of the state file in its current format: a JSON object whose last
+// member, "crc", is the CRC-32 of the text before it, in hexadecimal. The
+// head of a snapshot and a record have their number, "seq", first:
 //     {"seq":12,"feedbackSeq":3,"deals":[...],"crc":"1c291ca3"}
 // A line that was altered, or cut short and written over, no longer matches
 // its checksum, even where it is still JSON.
@@ -10,9 +10,12 @@
 
 namespace devd {
 
-// The line (with its newline) of record `seq` holding `members`, the text of
-// JSON members without braces ("\"a\":1,\"b\":[]").
-std::string SealedLine(long long seq, std::string_view members);
+// The start of the line of record `seq`, to which its other members are
+// appended (each after a comma), before Seal ends it.
+std::string LineStart(long long seq);
+// Ends the line that begins at `start` of `text` (an object without its
+// closing brace) with its checksum, the brace and a newline.
+void SealLine(std::string& text, size_t start = 0);
 
 enum class Seal {
     kNone,      // no "crc" member at the end: a line of an earlier format

@@ -168,22 +168,22 @@ std::string Service::Compact() {
         snapshot = state_.Take();
         seq = commit_->NextSeq() - 1;
     }
-    std::string line;
+    Parts text;
     try {
-        line = SnapshotLine(snapshot, seq);
+        text = SnapshotText(snapshot, seq);
     } catch (const std::exception&) {}
-    return commit_->Compact(line, seq);
+    return commit_->Compact(text, seq);
 }
 
 // Under the exclusive lock, with the change made.
 std::string Service::SaveWhole() {
     if (!commit_->ClaimCompaction(true)) return "the state file is being written";
     const long long seq = commit_->NextSeq();
-    std::string line;
+    Parts text;
     try {
-        line = SnapshotLine(state_.Take(), seq);
+        text = SnapshotText(state_.Take(), seq);
     } catch (const std::exception&) {}
-    return commit_->Compact(line, seq);
+    return commit_->Compact(text, seq);
 }
 
 std::string Service::Load() {
@@ -204,9 +204,11 @@ std::string Service::Load() {
     commit_ = std::make_unique<GroupCommit>(path);
     commit_->RemoveStaleTemps();
     commit_->Start(loaded);
-    commit_->ClaimCompaction(true);
-    // When no fresh snapshot can be written, changes go on after the last whole record.
-    if (error = Compact(); !error.empty()) {
+    // A file that holds a snapshot of this format and nothing more is
+    // compact already. When no fresh snapshot can be written, changes go on
+    // after the last whole record.
+    if (loaded.current && loaded.ends.empty() && !loaded.dropped && commit_->Reopen(loaded).empty()) {
+    } else if (commit_->ClaimCompaction(true); !(error = Compact()).empty()) {
         Log("velk-devd: " + path + ": state not compacted at start: " + error);
         compactFailing_ = true;
         error = loaded.missing   ? "there is no state file yet"

@@ -153,23 +153,23 @@ void State::Revert(const Change& change, bool reindex) {
     feedbackSeq_ = change.feedbackSeqBefore;
 }
 
-void State::Load(Deal d, bool fromRecord) {
-    if (d.feedback && d.feedback->seq < 0) throw std::runtime_error("deal " + d.code + ": negative feedback seq");
-    auto it = dealIndex_.find(d.code);
-    if (it != dealIndex_.end() && deals_[it->second]->code == d.code) {
-        if (!fromRecord) throw std::runtime_error("deal code " + d.code + " appears twice");
-        if (deals_[it->second]->payAddress != d.payAddress)
-            throw std::runtime_error("deal " + d.code + " changes its payment address");
-        deals_[it->second] = std::make_shared<const Deal>(std::move(d));
+void State::Load(DealPtr d, bool fromRecord) {
+    if (d->feedback && d->feedback->seq < 0) throw std::runtime_error("deal " + d->code + ": negative feedback seq");
+    const size_t index = deals_.size();
+    auto [at, fresh] = dealIndex_.try_emplace(d->code, index);
+    if (!fresh && deals_[at->second]->code == d->code) {
+        if (!fromRecord) throw std::runtime_error("deal code " + d->code + " appears twice");
+        if (deals_[at->second]->payAddress != d->payAddress)
+            throw std::runtime_error("deal " + d->code + " changes its payment address");
+        deals_[at->second] = std::move(d);
         return;
     }
-    const size_t index = deals_.size();
-    for (const std::string* key : {&d.code, &d.payAddress}) {
-        auto [at, fresh] = dealIndex_.emplace(*key, index);
-        if (!fresh && at->second != index)
+    for (const std::string* key : {&d->code, &d->payAddress}) {
+        auto [other, added] = dealIndex_.try_emplace(*key, index);
+        if (!added && other->second != index)
             throw std::runtime_error("the deal code or payment address " + *key + " appears twice");
     }
-    deals_.push_back(std::make_shared<const Deal>(std::move(d)));
+    deals_.push_back(std::move(d));
 }
 
 void State::Load(Account a, bool fromRecord) {
@@ -181,6 +181,11 @@ void State::Load(Account a, bool fromRecord) {
 void State::LoadFeedbackSeq(long long seq) {
     if (seq < 0) throw std::runtime_error("feedbackSeq is negative: " + std::to_string(seq));
     feedbackSeq_ = seq;
+}
+
+void State::Reserve(size_t deals) {
+    deals_.reserve(deals);
+    dealIndex_.reserve(2 * deals);
 }
 
 void State::Clear() {

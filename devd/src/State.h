@@ -78,9 +78,11 @@ public:
 
     // ---- loading, before any change: a deal or account of a snapshot is
     // new; one of a record replaces the one of its code or address, if any.
-    void Load(Deal deal, bool fromRecord);
+    void Load(DealPtr deal, bool fromRecord);
     void Load(Account account, bool fromRecord);
     void LoadFeedbackSeq(long long seq);
+    // Room for about this many deals, before they are loaded.
+    void Reserve(size_t deals);
     // Forgets what a failed read had loaded.
     void Clear();
     // Builds what is kept for quick answers, once everything is loaded.

@@ -1,11 +1,12 @@
 #include "StateCodec.h"
 
+#include <charconv>
 #include <climits>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
-#include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -51,10 +52,16 @@ bool IsPlain(const std::string& text) {
     return true;
 }
 
+template <class Number>
+void AppendNumber(std::string& out, Number v) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 void AppendValue(std::string& out, const std::string& v) { AppendJson(out, v); }
-void AppendValue(std::string& out, long v) { out += std::to_string(v); }
-void AppendValue(std::string& out, long long v) { out += std::to_string(v); }
-void AppendValue(std::string& out, int v) { out += std::to_string(v); }
+void AppendValue(std::string& out, long v) { AppendNumber(out, v); }
+void AppendValue(std::string& out, long long v) { AppendNumber(out, v); }
+void AppendValue(std::string& out, int v) { AppendNumber(out, v); }
 void AppendValue(std::string& out, bool v) { out += v ? "true" : "false"; }
 void AppendValue(std::string& out, const std::vector<std::string>& list) {
     out += '[';
@@ -65,23 +72,34 @@ void AppendValue(std::string& out, const std::vector<std::string>& list) {
     out += ']';
 }
 
+// What goes before each member's value: "name": with a comma before all but the first.
+template <class T, size_t N>
+std::vector<std::string> Prefixes(const Field<T> (&fields)[N]) {
+    std::vector<std::string> prefixes;
+    for (size_t i = 0; i < N; ++i) prefixes.push_back(std::string(i ? ",\"" : "\"") + fields[i].name + "\":");
+    return prefixes;
+}
+
 template <class T, size_t N>
 void AppendFields(std::string& out, const T& value, const Field<T> (&fields)[N]) {
+    static const std::vector<std::string> prefixes = Prefixes(fields);
     for (size_t i = 0; i < N; ++i) {
-        out += i ? ",\"" : "\"";
-        out += fields[i].name;
-        out += "\":";
+        out += prefixes[i];
         std::visit([&](auto member) { AppendValue(out, value.*member); }, fields[i].slot);
     }
 }
 
 // ------------------------------------------------------------ reading
 
+// The member of that name, or -1. Members mostly come in the order they are
+// written, so the one after the last found is tried first.
 template <class T, size_t N>
-std::unordered_map<std::string, size_t> IndexOf(const Field<T> (&fields)[N]) {
-    std::unordered_map<std::string, size_t> index;
-    for (size_t i = 0; i < N; ++i) index.emplace(fields[i].name, i);
-    return index;
+int FindField(const Field<T> (&fields)[N], const std::string& name, int last) {
+    const size_t next = last < 0 ? 0 : (size_t)last + 1;
+    if (next < N && name == fields[next].name) return (int)next;
+    for (size_t i = 0; i < N; ++i)
+        if (name == fields[i].name) return (int)i;
+    return -1;
 }
 
 template <class T, size_t N>
@@ -121,7 +139,12 @@ bool Assign(std::vector<std::string>&, Value&) { return false; }  // arrays come
 // the deals and accounts of its arrays, each handed on when it ends.
 class Reader : public nlohmann::json_sax<json> {
 public:
-    Reader(StateHeader& header, const StateSink& sink) : header_(header), sink_(sink) {}
+    enum class Ctx { None, Top, Deals, Accounts, Deal, Feedback, Account, Strings, Skip };
+
+    // `within`: Deals or Accounts when the text is one of them, else None.
+    Reader(StateHeader& header, const StateSink& sink, Ctx within = Ctx::None) : header_(header), sink_(sink) {
+        if (within != Ctx::None) stack_.push_back(within);
+    }
 
     const std::string& Error() const { return error_; }
     bool NotJson() const { return notJson_; }
@@ -143,10 +166,15 @@ public:
     bool start_object(std::size_t) override {
         switch (Top()) {
             case Ctx::None: return Push(Ctx::Top);
-            case Ctx::Deals: deal_ = Deal{}, seen_ = 0, ++dealsRead_; return Push(Ctx::Deal);
-            case Ctx::Accounts: account_ = Account{}, seen_ = 0, ++accountsRead_; return Push(Ctx::Account);
+            case Ctx::Deals: deal_ = Deal{}, seen_ = 0, lastFound_ = -1, ++dealsRead_; return Push(Ctx::Deal);
+            case Ctx::Accounts:
+                account_ = Account{}, seen_ = 0, lastFound_ = -1, ++accountsRead_;
+                return Push(Ctx::Account);
             case Ctx::Deal:
-                if (member_ == kFeedback) return feedback_ = Feedback{}, feedbackSeen_ = 0, Push(Ctx::Feedback);
+                if (member_ == kFeedback) {
+                    feedback_ = Feedback{}, feedbackSeen_ = 0, lastFound_ = -1;
+                    return Push(Ctx::Feedback);
+                }
                 break;
             default: break;
         }
@@ -168,9 +196,9 @@ public:
     bool key(string_t& k) override {
         switch (Top()) {
             case Ctx::Top: key_ = std::move(k); break;
-            case Ctx::Deal: member_ = k == kFeedbackMember ? kFeedback : Find(dealIndex_, k); break;
-            case Ctx::Feedback: member_ = Find(feedbackIndex_, k); break;
-            case Ctx::Account: member_ = Find(accountIndex_, k); break;
+            case Ctx::Deal: member_ = k == kFeedbackMember ? kFeedback : Find(kDealFields, k); break;
+            case Ctx::Feedback: member_ = Find(kFeedbackFields, k); break;
+            case Ctx::Account: member_ = Find(kAccountFields, k); break;
             default: break;
         }
         return true;
@@ -202,7 +230,6 @@ public:
     }
 
 private:
-    enum class Ctx { None, Top, Deals, Accounts, Deal, Feedback, Account, Strings, Skip };
     static constexpr int kUnknown = -1, kFeedback = -2;
 
     Ctx Top() const { return stack_.empty() ? Ctx::None : stack_.back(); }
@@ -218,9 +245,10 @@ private:
         if (error_.empty()) error_ = std::move(message);
         return false;
     }
-    static int Find(const std::unordered_map<std::string, size_t>& index, const std::string& name) {
-        auto it = index.find(name);
-        return it == index.end() ? kUnknown : (int)it->second;
+    template <class T, size_t N>
+    int Find(const Field<T> (&fields)[N], const std::string& name) {
+        lastFound_ = FindField(fields, name, lastFound_);
+        return lastFound_ < 0 ? kUnknown : lastFound_;
     }
 
     // An object or array where none is stored: skipped under an unknown
@@ -255,9 +283,13 @@ private:
         if (key_ == "format") {
             if (!v || !std::holds_alternative<std::string*>(*v)) return Fail("\"format\" must be a text");
             header_.format = std::move(*std::get<std::string*>(*v));
-        } else if (key_ == "seq" || key_ == "feedbackSeq") {
+        } else if (key_ == "seq" || key_ == "feedbackSeq" || key_ == "deals" || key_ == "accounts") {
             if (!v || !std::holds_alternative<long long>(*v)) return Fail("\"" + key_ + "\" must be a whole number");
-            (key_ == "seq" ? header_.seq : header_.feedbackSeq) = std::get<long long>(*v);
+            std::optional<long long>& to = key_ == "seq"           ? header_.seq
+                                           : key_ == "feedbackSeq" ? header_.feedbackSeq
+                                           : key_ == "deals"       ? header_.dealLines
+                                                                   : header_.accountLines;
+            to = std::get<long long>(*v);
         }
         return true;
     }
@@ -323,10 +355,7 @@ private:
     std::vector<std::string>* strings_ = nullptr;
     uint32_t seen_ = 0, feedbackSeen_ = 0;
     size_t dealsRead_ = 0, accountsRead_ = 0;
-
-    const std::unordered_map<std::string, size_t> dealIndex_ = IndexOf(kDealFields);
-    const std::unordered_map<std::string, size_t> feedbackIndex_ = IndexOf(kFeedbackFields);
-    const std::unordered_map<std::string, size_t> accountIndex_ = IndexOf(kAccountFields);
+    int lastFound_ = -1;  // the member found last, for the guess at the next
 };
 
 }  // namespace
@@ -358,6 +387,32 @@ void AppendJson(std::string& out, const Account& account) {
     out += '{';
     AppendFields(out, account, kAccountFields);
     out += '}';
+}
+
+namespace {
+
+std::string Read(std::string_view text, Reader& reader) {
+    std::string error;
+    try {
+        if (!json::sax_parse(text, &reader)) error = reader.Error().empty() ? "not JSON" : reader.Error();
+    } catch (const std::exception& e) { error = e.what(); }
+    return error;
+}
+
+}  // namespace
+
+std::string ReadDeal(std::string_view text, Deal& deal) {
+    StateHeader header;
+    const StateSink sink{[&](Deal&& d) { deal = std::move(d); }, nullptr};
+    Reader reader(header, sink, Reader::Ctx::Deals);
+    return Read(text, reader);
+}
+
+std::string ReadAccount(std::string_view text, Account& account) {
+    StateHeader header;
+    const StateSink sink{nullptr, [&](Account&& a) { account = std::move(a); }};
+    Reader reader(header, sink, Reader::Ctx::Accounts);
+    return Read(text, reader);
 }
 
 std::string ReadState(std::string_view text, StateHeader& header, const StateSink& sink, bool* notJson) {

@@ -22,6 +22,9 @@ void AppendJson(std::string& out, const Account& account);
 struct StateHeader {
     std::string format;  // empty in a record
     std::optional<long long> seq, feedbackSeq;
+    // In the head line of a snapshot, where the deals and accounts follow on
+    // lines of their own: how many there are.
+    std::optional<long long> dealLines, accountLines;
 };
 
 struct StateSink {
@@ -34,5 +37,8 @@ struct StateSink {
 // text (empty on success). What `sink` throws ends the read with its message.
 // `notJson` is set when the text is not JSON at all.
 std::string ReadState(std::string_view text, StateHeader& header, const StateSink& sink, bool* notJson = nullptr);
+// Reads a text that is one deal, or one account, as an object.
+std::string ReadDeal(std::string_view text, Deal& deal);
+std::string ReadAccount(std::string_view text, Account& account);
 
 }  // namespace devd

@@ -12,12 +12,16 @@
 
 #include "Files.h"
 #include "JournalLine.h"
+#include "Parallel.h"
 #include "StateCodec.h"
 #include "StateText.h"
 
 namespace devd {
 
 namespace {
+
+// About what a deal takes in the file: room for the deals is made before they are read.
+constexpr size_t kDealBytes = 320;
 
 std::string ReadFile(const std::string& path, std::string& text, bool& missing) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -41,7 +45,7 @@ std::string ReadFile(const std::string& path, std::string& text, bool& missing) 
 
 // Loads a snapshot into `state`; an error text.
 std::string LoadSnapshotText(std::string_view text, State& state, StateHeader& header, bool* notJson = nullptr) {
-    return ReadState(text, header, {[&](Deal&& d) { state.Load(std::move(d), false); },
+    return ReadState(text, header, {[&](Deal&& d) { state.Load(std::make_shared<const Deal>(std::move(d)), false); },
                                     [&](Account&& a) { state.Load(std::move(a), false); }},
                      notJson);
 }
@@ -60,7 +64,7 @@ std::string ReadRecord(std::string_view text, Record& r) {
 
 std::string LoadRecord(Record& r, State& state) {
     try {
-        for (Deal& d : r.deals) state.Load(std::move(d), true);
+        for (Deal& d : r.deals) state.Load(std::make_shared<const Deal>(std::move(d)), true);
         for (Account& a : r.accounts) state.Load(std::move(a), true);
     } catch (const std::exception& e) { return e.what(); }
     return "";
@@ -91,6 +95,50 @@ std::string LoadFeedbackSeq(const StateHeader& header, State& state) {
     return "";
 }
 
+// The lines of a snapshot's deals and accounts, which follow its head from
+// `start` on, are checked and read on several threads, then loaded in order.
+std::string LoadLines(const std::string& text, size_t& start, long long deals, long long accounts, State& state) {
+    if (deals < 0 || accounts < 0) return "line 1 has a negative count of lines";
+    const size_t count = (size_t)deals + (size_t)accounts;
+    std::vector<std::string_view> lines;
+    lines.reserve(std::min(count, text.size() / 2));
+    for (size_t end; lines.size() < count; start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos)
+            return "the snapshot ends after " + std::to_string(lines.size()) + " of its " + std::to_string(count) +
+                   " lines of deals and accounts";
+        lines.push_back(std::string_view(text).substr(start, end - start));
+    }
+    std::vector<std::shared_ptr<const Deal>> readDeals((size_t)deals);
+    std::vector<Account> readAccounts((size_t)accounts);
+    std::vector<std::string> errors(ChunksFor(count));
+    ForChunks(count, errors.size(), [&](size_t chunk, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            std::string error;
+            if (CheckSeal(lines[i]) != Seal::kMatches) {
+                error = "its checksum does not match";
+            } else if (i < (size_t)deals) {
+                Deal d;
+                error = ReadDeal(lines[i], d);
+                readDeals[i] = std::make_shared<const Deal>(std::move(d));
+            } else {
+                error = ReadAccount(lines[i], readAccounts[i - (size_t)deals]);
+            }
+            if (!error.empty()) {
+                errors[chunk] = "line " + std::to_string(i + 2) + " is damaged (" + error + ")";
+                return;
+            }
+        }
+    });
+    for (const std::string& error : errors)  // the first chunk's error is the earliest
+        if (!error.empty()) return error;
+    try {
+        for (auto& d : readDeals) state.Load(std::move(d), false);
+        for (Account& a : readAccounts) state.Load(std::move(a), false);
+    } catch (const std::exception& e) { return e.what(); }
+    return "";
+}
+
 std::string LoadSnapshot(const std::string& text, State& state, LoadedFile& out, size_t& end) {
     end = text.find('\n');
     StateHeader header;
@@ -107,15 +155,17 @@ std::string LoadSnapshot(const std::string& text, State& state, LoadedFile& out,
         if (!LoadSnapshotText(text, state, header).empty() || (header.format != kFormatOne && header.format != kFormatTwo))
             return "not a velk-devd state file";
     }
+    end = std::min(end + 1, text.size());
     if (header.format == kFormat) {
-        if (seal != Seal::kMatches || !header.seq) return "line 1 has no checksum or record number";
+        if (seal != Seal::kMatches || !header.seq || !header.dealLines || !header.accountLines)
+            return "line 1 is not the head of a snapshot (a record number, a checksum, the counts of its lines)";
         out.current = true;
         out.snapshotSeq = out.seq = *header.seq;
+        if (std::string e = LoadLines(text, end, *header.dealLines, *header.accountLines, state); !e.empty()) return e;
     } else if (header.format != kFormatTwo && header.format != kFormatOne) {
         return std::string("not a velk-devd state file (no \"format\": \"") + kFormat + "\")";
     }
     if (std::string e = LoadFeedbackSeq(header, state); !e.empty()) return e;
-    end = std::min(end + 1, text.size());
     out.snapshotEnd = out.wholeSize = (long long)end;
     return "";
 }
@@ -125,6 +175,7 @@ std::string LoadSnapshot(const std::string& text, State& state, LoadedFile& out,
 std::string LoadStateFile(const std::string& path, State& state, LoadedFile& out) {
     std::string text;
     if (std::string error = ReadFile(path, text, out.missing); !error.empty() || out.missing) return error;
+    state.Reserve(text.size() / kDealBytes);
     size_t start = 0;
     if (std::string error = LoadSnapshot(text, state, out, start); !error.empty()) return error;
     for (size_t line = 2, end; start < text.size(); start = end + 1, ++line) {

@@ -1,6 +1,7 @@
 #include "StateText.h"
 
 #include "JournalLine.h"
+#include "Parallel.h"
 #include "StateCodec.h"
 
 namespace devd {
@@ -26,29 +27,57 @@ void AppendList(std::string& out, const char* name, const std::vector<Ptr>& valu
     out += ']';
 }
 
-std::string SnapshotMembers(const Snapshot& s) {
-    std::string out = std::string("\"format\":\"") + kFormat + "\",\"feedbackSeq\":" + std::to_string(s.feedbackSeq);
-    out.reserve(out.size() + 320 * s.deals.size() + 128 * s.accounts.size());
-    AppendList(out, "deals", s.deals);
-    AppendList(out, "accounts", s.accounts);
-    return out;
+// About what a deal or an account takes as a line, to make room beforehand.
+constexpr size_t kLineBytes = 340;
+
+template <class Ptr>
+void AppendLines(Parts& text, const std::vector<Ptr>& values) {
+    std::vector<std::string> parts(ChunksFor(values.size()));
+    ForChunks(values.size(), parts.size(), [&](size_t chunk, size_t begin, size_t end) {
+        std::string& part = parts[chunk];
+        part.reserve((end - begin) * kLineBytes);
+        for (size_t i = begin; i < end; ++i) {
+            const size_t start = part.size();
+            AppendJson(part, *values[i]);
+            part.pop_back();  // the closing brace: the checksum goes before it
+            SealLine(part, start);
+        }
+    });
+    for (std::string& part : parts) text.push_back(std::move(part));
 }
 
 }  // namespace
 
-std::string SnapshotLine(const Snapshot& snapshot, long long seq) { return SealedLine(seq, SnapshotMembers(snapshot)); }
+Parts SnapshotText(const Snapshot& snapshot, long long seq) {
+    std::string head = LineStart(seq) + ",\"format\":\"" + kFormat +
+                       "\",\"feedbackSeq\":" + std::to_string(snapshot.feedbackSeq) +
+                       ",\"deals\":" + std::to_string(snapshot.deals.size()) +
+                       ",\"accounts\":" + std::to_string(snapshot.accounts.size());
+    SealLine(head);
+    Parts text{std::move(head)};
+    AppendLines(text, snapshot.deals);
+    AppendLines(text, snapshot.accounts);
+    return text;
+}
 
 std::string RecordLine(const Change& change, long long seq) {
     std::vector<DealPtr> deals;
     for (const Change::DealEdit& e : change.deals) deals.push_back(e.after);
     std::vector<AccountPtr> accounts;
     for (const Change::AccountEdit& e : change.accounts) accounts.push_back(e.after);
-    std::string members = "\"feedbackSeq\":" + std::to_string(change.feedbackSeq);
-    if (!deals.empty()) AppendList(members, "deals", deals);
-    if (!accounts.empty()) AppendList(members, "accounts", accounts);
-    return SealedLine(seq, members);
+    std::string line = LineStart(seq) + ",\"feedbackSeq\":" + std::to_string(change.feedbackSeq);
+    if (!deals.empty()) AppendList(line, "deals", deals);
+    if (!accounts.empty()) AppendList(line, "accounts", accounts);
+    SealLine(line);
+    return line;
 }
 
-std::string StateDocument(const Snapshot& snapshot) { return "{" + SnapshotMembers(snapshot) + "}"; }
+std::string StateDocument(const Snapshot& snapshot) {
+    std::string document = std::string("{\"format\":\"") + kFormat +
+                           "\",\"feedbackSeq\":" + std::to_string(snapshot.feedbackSeq);
+    AppendList(document, "deals", snapshot.deals);
+    AppendList(document, "accounts", snapshot.accounts);
+    return document + "}";
+}
 
 }  // namespace devd

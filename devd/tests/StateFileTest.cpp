@@ -50,9 +50,12 @@ protected:
         return s.str();
     }
     void Write(const std::string& text) const { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
-    size_t Lines() const {
+    // The records after the snapshot: the lines that carry a number, but for its head.
+    size_t Records() const {
         const std::string t = Text();
-        return (size_t)std::count(t.begin(), t.end(), '\n');
+        size_t n = 0;
+        for (size_t at = t.find("\n{\"seq\":"); at != std::string::npos; at = t.find("\n{\"seq\":", at + 1)) ++n;
+        return n;
     }
     json Snapshot(const json& deals, long long feedbackSeq) const {
         return {{"format", "velk-devd state 2"},
@@ -64,29 +67,29 @@ protected:
 
 TEST_F(StateFileTest, EachChangeAppendsOneRecordAndAStartCompacts) {
     ASSERT_EQ(Restart(), "");
-    EXPECT_EQ(Lines(), 1u);  // the snapshot of an empty state
-    json rec = NewDeal();    // a creation, then a lookup that changes nothing
-    EXPECT_EQ(Lines(), 2u);
+    EXPECT_EQ(Records(), 0u);  // the snapshot of an empty state
+    json rec = NewDeal();      // a creation, then a lookup that changes nothing
+    EXPECT_EQ(Records(), 1u);
     Pay(rec);
-    EXPECT_EQ(Lines(), 3u);
+    EXPECT_EQ(Records(), 2u);
     const std::string before = Text();
     const json state = service->StateJson();
 
     ASSERT_EQ(Restart(), "");
     EXPECT_EQ(service->StateJson(), state);
-    EXPECT_EQ(Lines(), 1u);
+    EXPECT_EQ(Records(), 0u);
     EXPECT_LT(Text().size(), before.size());
 }
 
 TEST_F(StateFileTest, CompactsWhenTheJournalHasGrown) {
     ASSERT_EQ(Restart(), "");
-    size_t longest = 0;  // until a compaction shortens the file
-    for (int i = 0; i < 400 && Lines() >= longest; ++i) {
-        longest = Lines();
+    size_t longest = 0;  // until a compaction folds the records into the snapshot
+    for (int i = 0; i < 400 && Records() >= longest; ++i) {
+        longest = Records();
         NewDeal();
     }
     EXPECT_GT(longest, 100u);  // a small state is not rewritten at every change
-    EXPECT_EQ(Lines(), 1u) << "no compaction in 400 changes";
+    EXPECT_EQ(Records(), 0u) << "no compaction in 400 changes";
     ExpectRestartKeepsTheState();
 }
 
@@ -161,7 +164,7 @@ TEST_F(StateFileTest, AFileOfTheFirstFormatLoads) {
     ASSERT_EQ(Restart(), "");
     first["format"] = "velk-devd state 3";
     EXPECT_EQ(service->StateJson(), first);
-    EXPECT_EQ(Lines(), 1u);
+    EXPECT_EQ(Records(), 0u);
 }
 
 TEST_F(StateFileTest, TemporaryFilesOfAnInterruptedSaveAreRemovedAtStart) {
