@@ -62,6 +62,20 @@ void Connection::EndRequest() {
     client_.requestStart = client_.lastByte = now;
 }
 
+bool Connection::AwaitNextHead(int ms) {
+    if (!Await(POLLIN, ms)) return false;
+    char buf[kReadSize];
+    ssize_t n;
+    do n = ::recv(client_.fd, buf, sizeof buf, MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;  // the acceptor sees the end, or the error, again
+    const size_t before = client_.input.size();
+    if (before == 0) client_.requestStart = Clock::now();
+    client_.lastByte = Clock::now();
+    client_.input.append(buf, (size_t)n);
+    return HasWholeHead(client_.input, before);
+}
+
 bool Connection::TimedOut() const { return Clock::now() >= deadline_; }
 
 int Connection::ReadWaitMs() const {

@@ -19,6 +19,8 @@ public:
     void BeginRequest();
     // Drops from the client's input what the last request read of it.
     void EndRequest();
+    // Waits up to `ms` for more of the next request; true when its head has come whole.
+    bool AwaitNextHead(int ms);
     // The request brought more bytes than its allowance: it was cut off.
     bool Overflowed() const { return overflowed_; }
     // Its deadline passed while it was read.

@@ -34,7 +34,7 @@ std::string TempNameFor(const std::string& path) { return path + ".tmp." + std::
 
 int CreateTemp(const std::string& path) {
     const std::string tmp = TempNameFor(path);
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(tmp.c_str(), kFlags, 0600);
     if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kFlags, 0600);
     return fd;

@@ -10,7 +10,7 @@ std::string FolderOf(const std::string& path);
 // renamed over it: "PATH.tmp.PID".
 std::string TempNameFor(const std::string& path);
 
-// Creates TempNameFor(path) for writing, never through a symlink nor into an
+// Creates TempNameFor(path) to write (and read back), never through a symlink nor into an
 // existing file: whatever is at that name is not this process's (a stale
 // file, or a planted link) and is removed first. A descriptor, or -1 with errno.
 int CreateTemp(const std::string& path);

@@ -12,6 +12,10 @@ namespace {
 
 thread_local Connection* tCurrent = nullptr;
 
+// A client that sends its next request right after a reply is served on at
+// once; one that does not goes back to the acceptor to wait.
+constexpr int kNextRequestMs = 2;
+
 std::string Now() { return FormatTime(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ"); }
 
 int HexValue(char c) {
@@ -163,7 +167,7 @@ HttpServer::Next HttpServer::Serve(Client& client) {
             next = Next::kDrop;
         else if (last || clientCloses || connection.ClosingAfterReply())
             next = Next::kClose;
-    } while (next == Next::kWait && HasWholeHead(client.input));
+    } while (next == Next::kWait && (HasWholeHead(client.input) || connection.AwaitNextHead(kNextRequestMs)));
     tCurrent = nullptr;
     return next;
 }

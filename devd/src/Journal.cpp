@@ -40,7 +40,7 @@ std::string Journal::Cut(long long size) {
 }
 
 std::string Journal::Reopen(long long size) {
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return "cannot open for writing: " + ErrnoText(errno);
     if (::ftruncate(fd, size) != 0) {
         const std::string error = ErrnoText(errno);

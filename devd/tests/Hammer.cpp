@@ -1,0 +1,141 @@
+// devd-hammer: load for bench/devd-state. CLIENTS threads, each on a
+// kept-alive connection of its own, send requests to velk-devd for SECONDS.
+//   devd-hammer PORT status CLIENTS SECONDS CODE   deal status of one deal
+//   devd-hammer PORT create CLIENTS SECONDS        deal creations
+//   devd-hammer PORT probe  CLIENTS SECONDS HEAVY  CLIENTS threads send HEAVY
+//       requests (urls: a client/update of 110,000 urls; paid: the status of a
+//       deal whose site says "Paid " 200,000 times) while one more creates a
+//       deal every 10 ms; the figure is then the slowest of those creations
+// Prints "N requests/s, slowest reply M ms" (of the probe, for probe).
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "RawHttp.h"
+
+using namespace devd_test;
+using Clock = std::chrono::steady_clock;
+using json = nlohmann::json;
+
+namespace {
+
+// The daemon closes a connection after this many requests.
+constexpr int kPerConnection = 100;
+constexpr auto kProbeEvery = std::chrono::milliseconds(10);
+
+const std::string kCreate =
+    R"({"at":"bench.example","type":"prepayment","seller":{"address":"S"},"customer":{"address":"C"},)"
+    R"("payment":{"sum":"0.5"}})";
+
+struct Load {
+    std::string path, body;
+    int status = 200;
+};
+
+struct Tally {
+    std::atomic<long> done{0}, failed{0};
+    std::mutex mutex;
+    double slowestMs = 0;
+    void Took(double ms) {
+        std::lock_guard<std::mutex> lock(mutex);
+        slowestMs = std::max(slowestMs, ms);
+    }
+};
+
+// Sends `load` until `end`, every `pause` at most as often.
+void Client(int port, const Load& load, Clock::time_point end, Tally& tally, Clock::duration pause) {
+    const std::string request = PostText(load.path, load.body);
+    int fd = -1, sent = 0;
+    while (Clock::now() < end) {
+        if (fd < 0 || sent == kPerConnection) {
+            if (fd >= 0) close(fd);
+            fd = Connect(port);
+            sent = 0;
+        }
+        const auto start = Clock::now();
+        const HttpReply reply = SendAll(fd, request) ? ReadReply(fd, std::chrono::seconds(30)) : HttpReply{};
+        ++sent;
+        if (reply.status != load.status) {
+            ++tally.failed;
+            close(fd);
+            fd = -1;
+            continue;
+        }
+        ++tally.done;
+        tally.Took(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_until(start + pause);
+    }
+    if (fd >= 0) close(fd);
+}
+
+std::string Base36(int n) {
+    std::string digits;
+    do digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
+    while ((n /= 36) > 0);
+    return digits;
+}
+
+std::string Today() {
+    char day[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&now));
+    return day;
+}
+
+Load Heavy(int port, const std::string& kind) {
+    if (kind == "urls") {
+        json urls = json::array();  // short names, so that 110,000 fit in 1 MB
+        for (int i = 0; i < 110000; ++i) urls.push_back("+" + Base36(i));
+        return {"/api/v1/client/update",
+                json{{"address", "S"}, {"date", Today()}, {"sign", "SIG"}, {"url", urls}}.dump()};
+    }
+    std::string site;
+    for (int i = 0; i < 200000; ++i) site += "Paid ";
+    json body = json::parse(kCreate);
+    body["at"] = site;
+    const HttpReply created = Post(port, "/api/v1/deal/create", body.dump());
+    const std::string code = created.status == 200 ? json::parse(created.body)["deal"]["code"] : "";
+    return {"/api/v1/deal/status", json{{"address", code}}.dump()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: devd-hammer PORT status|create|probe CLIENTS SECONDS [CODE|HEAVY]\n");
+        return 2;
+    }
+    const int port = std::atoi(argv[1]);
+    const std::string kind = argv[2];
+    const int clients = std::atoi(argv[3]);
+    const auto end = Clock::now() + std::chrono::seconds(std::atoi(argv[4]));
+    const std::string arg = argc > 5 ? argv[5] : "";
+    const Load create{"/api/v1/deal/create", kCreate};
+    const Load load = kind == "status" ? Load{"/api/v1/deal/status", json{{"address", arg}}.dump()}
+                      : kind == "probe" ? Heavy(port, arg)
+                                        : create;
+    Tally tally, probes;
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back(Client, port, std::cref(load), end, std::ref(tally), Clock::duration::zero());
+    if (kind == "probe") threads.emplace_back(Client, port, std::cref(create), end, std::ref(probes), kProbeEvery);
+    for (std::thread& t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Tally& shown = kind == "probe" ? probes : tally;
+    std::printf("%.0f requests/s, slowest reply %.1f ms\n", (double)tally.done / seconds, shown.slowestMs);
+    if (tally.failed || probes.failed) {
+        std::fprintf(stderr, "devd-hammer: %ld requests failed\n", (long)(tally.failed + probes.failed));
+        return 1;
+    }
+    return 0;
+}
