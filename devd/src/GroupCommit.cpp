@@ -162,7 +162,7 @@ std::string GroupCommit::Fail(const std::function<void(const Change&)>& undo, si
 
 bool GroupCommit::ClaimCompaction(bool force) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (compacting_ || broken_ || !(open_ ? size_ > compactAt_ : force)) return false;
+    if (compacting_ || broken_ || !(force || (open_ && size_ > compactAt_))) return false;
     compacting_ = true;
     return true;
 }

@@ -75,8 +75,8 @@ public:
     std::string Fail(const std::function<void(const Change&)>& undo, size_t& undone);
 
     // ---- compaction: one at a time, claimed first
-    // True when the journal has grown (or is not open, with `force`) and no
-    // other compaction runs: the caller then has to call Compact.
+    // True when the journal has grown (or anyway, with `force`) and no other
+    // compaction runs: the caller then has to call Compact.
     bool ClaimCompaction(bool force);
     // Puts a file holding `snapshot` (the state up to record `seq`, in
     // parts; none if it could not be made) and the records after it in place

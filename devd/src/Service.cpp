@@ -129,7 +129,8 @@ void Service::Fail() {
     std::unique_lock<SharedMutex> lock(mutex_);
     size_t undone = 0;
     const std::string error = commit_->Fail([this](const devd::Change& c) { state_.Undo(c); }, undone);
-    Log("velk-devd: " + commit_->Path() + ": state not saved, " + std::to_string(undone) + " changes undone: " + error);
+    Log("velk-devd: " + commit_->Path() + ": state not saved, " + std::to_string(undone) +
+        (undone == 1 ? " change" : " changes") + " undone: " + error);
 }
 
 // A change of its own, before the request's: a refusal of the request must

@@ -139,7 +139,8 @@ std::string LoadLines(const std::string& text, size_t& start, long long deals, l
     return "";
 }
 
-std::string LoadSnapshot(const std::string& text, State& state, LoadedFile& out, size_t& end) {
+// Loads the snapshot; `end` is set to where it ends, `lines` to the lines it takes.
+std::string LoadSnapshot(const std::string& text, State& state, LoadedFile& out, size_t& end, size_t& lines) {
     end = text.find('\n');
     StateHeader header;
     const std::string_view first = std::string_view(text).substr(0, end == std::string::npos ? text.size() : end);
@@ -156,12 +157,14 @@ std::string LoadSnapshot(const std::string& text, State& state, LoadedFile& out,
             return "not a velk-devd state file";
     }
     end = std::min(end + 1, text.size());
+    lines = (size_t)std::count(text.begin(), text.begin() + (long)end, '\n');
     if (header.format == kFormat) {
         if (seal != Seal::kMatches || !header.seq || !header.dealLines || !header.accountLines)
             return "line 1 is not the head of a snapshot (a record number, a checksum, the counts of its lines)";
         out.current = true;
         out.snapshotSeq = out.seq = *header.seq;
         if (std::string e = LoadLines(text, end, *header.dealLines, *header.accountLines, state); !e.empty()) return e;
+        lines += (size_t)(*header.dealLines + *header.accountLines);
     } else if (header.format != kFormatTwo && header.format != kFormatOne) {
         return std::string("not a velk-devd state file (no \"format\": \"") + kFormat + "\")";
     }
@@ -176,9 +179,9 @@ std::string LoadStateFile(const std::string& path, State& state, LoadedFile& out
     std::string text;
     if (std::string error = ReadFile(path, text, out.missing); !error.empty() || out.missing) return error;
     state.Reserve(text.size() / kDealBytes);
-    size_t start = 0;
-    if (std::string error = LoadSnapshot(text, state, out, start); !error.empty()) return error;
-    for (size_t line = 2, end; start < text.size(); start = end + 1, ++line) {
+    size_t start = 0, lines = 0;
+    if (std::string error = LoadSnapshot(text, state, out, start, lines); !error.empty()) return error;
+    for (size_t line = lines + 1, end; start < text.size(); start = end + 1, ++line) {
         end = text.find('\n', start);
         const bool torn = end == std::string::npos;  // never acknowledged: the newline is written last
         const std::string_view record = std::string_view(text).substr(start, torn ? std::string::npos : end - start);

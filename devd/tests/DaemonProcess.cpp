@@ -50,7 +50,8 @@ DaemonProcess::DaemonProcess(const std::vector<std::string>& options) {
             port_ = std::stoi(port);
             return;
         }
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        if (int status = 0; waitpid(pid_, &status, WNOHANG) == pid_) {
+            endedAtStart_ = status;
             pid_ = -1;
             return;
         }

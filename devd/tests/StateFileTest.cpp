@@ -8,62 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "DevdFixture.h"
+#include "StateFileFixture.h"
 
 using namespace devd_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-class StateFileTest : public DevdTest {
-protected:
-    fs::path dir = Mkdtemp();
-    std::string file = (dir / "state.json").string();
-
-    ~StateFileTest() override { fs::remove_all(dir); }
-
-    static fs::path Mkdtemp() {
-        std::string name = (fs::temp_directory_path() / "devd-state-XXXXXX").string();
-        EXPECT_NE(mkdtemp(name.data()), nullptr);
-        return name;
-    }
-    // A new service on the state file, as at a restart; the error text of its load.
-    std::string Restart() {
-        ServiceOptions o = Opts();
-        o.stateFile = file;
-        service = std::make_unique<Service>(o);
-        return service->Load();
-    }
-    // A restart loads the state as it is now.
-    void ExpectRestartKeepsTheState() {
-        const json state = service->StateJson();
-        ASSERT_EQ(Restart(), "");
-        EXPECT_EQ(service->StateJson(), state);
-    }
-    std::string Text() const {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Write(const std::string& text) const { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
-    // The records after the snapshot: the lines that carry a number, but for its head.
-    size_t Records() const {
-        const std::string t = Text();
-        size_t n = 0;
-        for (size_t at = t.find("\n{\"seq\":"); at != std::string::npos; at = t.find("\n{\"seq\":", at + 1)) ++n;
-        return n;
-    }
-    json Snapshot(const json& deals, long long feedbackSeq) const {
-        return {{"format", "velk-devd state 2"},
-                {"feedbackSeq", feedbackSeq},
-                {"deals", deals},
-                {"accounts", json::array()}};
-    }
-};
 
 TEST_F(StateFileTest, EachChangeAppendsOneRecordAndAStartCompacts) {
     ASSERT_EQ(Restart(), "");
@@ -198,6 +150,8 @@ TEST_F(StateFileTest, AChangeThatCannotBeSavedIsUndoneAndAnsweredAsAFailure) {
     EXPECT_EQ(status, 500);
     EXPECT_EQ(reply["result"]["success"], false);
     EXPECT_EQ(reply["result"]["message"].get<std::string>().rfind("state not saved: ", 0), 0u) << reply.dump();
+    EXPECT_EQ(reply.dump().find(dir.string()), std::string::npos) << "a client is shown the path";
+    EXPECT_EQ(Decode(reply["payload"]).find(dir.string()), std::string::npos) << "a client is shown the path";
     EXPECT_EQ(after, saved) << "the change stayed in memory";
     ASSERT_EQ(Restart(), "");
     EXPECT_EQ(service->StateJson(), saved) << "what was acknowledged is not what was saved";
