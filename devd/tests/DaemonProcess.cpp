@@ -16,7 +16,7 @@ namespace devd_test {
 namespace {
 
 constexpr auto kStartLimit = std::chrono::seconds(10);
-constexpr auto kPoll = std::chrono::milliseconds(10);
+constexpr auto kPoll = std::chrono::milliseconds(2);
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);
