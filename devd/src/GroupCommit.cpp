@@ -48,14 +48,15 @@ void GroupCommit::Enqueue(Pending& me, Change change) {
     std::lock_guard<std::mutex> lock(mutex_);
     me.seq = nextSeq_++;
     me.change = std::move(change);
+    me.waits = true;
     pending_.push_back(&me);
 }
 
 void GroupCommit::Watch(Pending& me) {
     std::lock_guard<std::mutex> lock(mutex_);
     me.seq = nextSeq_ - 1;
-    me.done = me.seq <= synced_;
-    if (!me.done) pending_.push_back(&me);
+    me.waits = me.seq > synced_;
+    if (me.waits) pending_.push_back(&me);
 }
 
 void GroupCommit::Submit(Pending& me, std::string line) {

@@ -35,7 +35,8 @@ namespace devd {
 struct Pending {
     long long seq = 0;  // its record; for a read, the last record it may have seen
     Change change;      // empty for a read
-    std::string line;   // the record, once made
+    bool waits = false;  // it is on the pending list: the others go on under mutex_
+    std::string line;    // the record, once made
     bool ready = false;
     bool done = false;
     std::string error;  // once done: why it was not saved (its change is undone), empty if it was

@@ -100,9 +100,8 @@ Reply Service::Change(const Route& route, Request& r, Pending& me) {
 // A reply also waits for the changes it may have seen, so that it never
 // shows what a failed save then undoes.
 void Service::Keep(Pending& me, devd::Change change) {
-    if (!commit_) {
-        me.done = true;
-    } else if (change.Empty()) {
+    if (!commit_) return;  // memory only: nothing to wait for
+    if (change.Empty()) {
         commit_->Watch(me);
     } else if (commit_->IsOpen()) {
         commit_->Enqueue(me, std::move(change));
@@ -112,12 +111,11 @@ void Service::Keep(Pending& me, devd::Change change) {
             state_.Undo(change);
             Log("velk-devd: " + commit_->Path() + ": state not saved, the change is undone: " + me.error);
         }
-        me.done = true;
     }
 }
 
 std::string Service::Saved(Pending& me) {
-    if (me.done) return me.error;
+    if (!me.waits) return me.error;
     if (!me.change.Empty()) commit_->Submit(me, RecordOf(me));
     while (!commit_->Await(me)) Fail();
     return me.error;
