@@ -177,25 +177,19 @@ AccountPtr KnownAccount(const State& state, const std::string& address) {
 
 // The new value of an account whose update `apply` makes. Its url list can be
 // long, so the new value is made without the lock, from the account as it
-// was, and stored only if no change came to the account meanwhile (after a
-// few tries, with the lock held).
+// was, and stored only if no change came to the account meanwhile; if one
+// came, it is made again (that change was stored, so the tries of all the
+// updates of an account are never in vain together).
 AccountPtr Updated(State& state, const Request& r, const std::string& address,
                    const std::function<void(Account&)>& apply) {
-    constexpr int kTriesWithoutTheLock = 3;
-    for (int attempt = 0;; ++attempt) {
+    for (;;) {
         AccountPtr before = KnownAccount(state, address);
         Account next;
-        auto make = [&] {
+        r.unlocked([&] {
             next = *before;
             apply(next);
-        };
-        if (attempt == kTriesWithoutTheLock) {
-            make();
-        } else {
-            r.unlocked(make);
-            if (state.FindAccount(address) != before) continue;
-        }
-        return state.Replace(std::move(next));
+        });
+        if (state.FindAccount(address) == before) return state.Replace(std::move(next));
     }
 }
 

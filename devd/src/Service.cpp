@@ -100,7 +100,12 @@ Reply Service::Change(const Route& route, Request& r, Pending& me) {
 // A reply also waits for the changes it may have seen, so that it never
 // shows what a failed save then undoes.
 void Service::Keep(Pending& me, devd::Change change) {
-    if (!commit_) return;  // memory only: nothing to wait for
+    if (!commit_) {
+        // Nothing to wait for; what the change replaced (a url list of a
+        // million, say) is freed with `me`, after the lock.
+        me.change = std::move(change);
+        return;
+    }
     if (change.Empty()) {
         commit_->Watch(me);
     } else if (commit_->IsOpen()) {

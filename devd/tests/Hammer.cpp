@@ -2,6 +2,7 @@
 // kept-alive connection of its own, send requests to velk-devd for SECONDS.
 //   devd-hammer PORT status CLIENTS SECONDS CODE   deal status of one deal
 //   devd-hammer PORT create CLIENTS SECONDS        deal creations
+//   devd-hammer PORT fill   CLIENTS COUNT          COUNT deal creations, however long they take
 //   devd-hammer PORT probe  CLIENTS SECONDS HEAVY  CLIENTS threads send HEAVY
 //       requests (urls: a client/update of 110,000 urls; paid: the status of a
 //       deal whose site says "Paid " 200,000 times) while one more creates a
@@ -43,6 +44,7 @@ struct Load {
 
 struct Tally {
     std::atomic<long> done{0}, failed{0};
+    long limit = 0;  // requests in all, when it is not a time that ends them
     std::mutex mutex;
     double slowestMs = 0;
     void Took(double ms) {
@@ -55,7 +57,7 @@ struct Tally {
 void Client(int port, const Load& load, Clock::time_point end, Tally& tally, Clock::duration pause) {
     const std::string request = PostText(load.path, load.body);
     int fd = -1, sent = 0;
-    while (Clock::now() < end) {
+    while (Clock::now() < end && (!tally.limit || tally.done < tally.limit)) {
         if (fd < 0 || sent == kPerConnection) {
             if (fd >= 0) close(fd);
             fd = Connect(port);
@@ -111,19 +113,21 @@ Load Heavy(int port, const std::string& kind) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: devd-hammer PORT status|create|probe CLIENTS SECONDS [CODE|HEAVY]\n");
+        std::fprintf(stderr, "usage: devd-hammer PORT status|create|fill|probe CLIENTS SECONDS|COUNT [CODE|HEAVY]\n");
         return 2;
     }
     const int port = std::atoi(argv[1]);
     const std::string kind = argv[2];
     const int clients = std::atoi(argv[3]);
-    const auto end = Clock::now() + std::chrono::seconds(std::atoi(argv[4]));
+    const bool fill = kind == "fill";
+    const auto end = fill ? Clock::time_point::max() : Clock::now() + std::chrono::seconds(std::atoi(argv[4]));
     const std::string arg = argc > 5 ? argv[5] : "";
     const Load create{"/api/v1/deal/create", kCreate};
     const Load load = kind == "status" ? Load{"/api/v1/deal/status", json{{"address", arg}}.dump()}
                       : kind == "probe" ? Heavy(port, arg)
                                         : create;
     Tally tally, probes;
+    if (fill) tally.limit = std::atol(argv[4]);
     const auto start = Clock::now();
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i)
