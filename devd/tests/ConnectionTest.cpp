@@ -10,8 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
+#include "Bodies.h"
 #include "Bounds.h"
 #include "DaemonProcess.h"
 #include "RawHttp.h"
@@ -19,20 +18,11 @@
 using namespace devd_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using json = nlohmann::json;
 
 namespace {
 
 const std::string kStatusBody = R"({"address":"NOSUCHDEAL"})";  // answered 404: no deal
 const std::string kHeadStart = "POST /api/v1/deal/status HTTP/1.1\r\nHost: x\r\nX-Slow: ";
-
-std::string CreateFor(const std::string& seller) {
-    return json{{"type", "prepayment"},
-                {"seller", {{"address", seller}}},
-                {"customer", {{"address", "C"}}},
-                {"payment", {{"sum", "0.5"}}}}
-        .dump();
-}
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -61,13 +51,13 @@ TEST(DevdConnection, AfterABadRequestNothingMoreOnTheConnectionIsServed) {
     };
     for (const auto& c : cases) {
         const int fd = Connect(devd.Port());
-        ASSERT_TRUE(SendAll(fd, c.bad + PostText("/api/v1/deal/create", CreateFor(c.seller))));
+        ASSERT_TRUE(SendAll(fd, c.bad + PostText("/api/v1/deal/create", CreateBody(c.seller).dump())));
         EXPECT_EQ(ReadReply(fd).status, 400) << c.seller;
         EXPECT_TRUE(ClosedByPeer(fd, 2s)) << c.seller;
         close(fd);
         EXPECT_EQ(AccountStatus(devd.Port(), c.seller), 404) << c.seller << ": the request after it was served";
     }
-    EXPECT_EQ(Post(devd.Port(), "/api/v1/deal/create", CreateFor("AFTERALL")).status, 200);
+    EXPECT_EQ(Post(devd.Port(), "/api/v1/deal/create", CreateBody("AFTERALL").dump()).status, 200);
     EXPECT_EQ(AccountStatus(devd.Port(), "AFTERALL"), 200);
 }
 

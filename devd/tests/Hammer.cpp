@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Bodies.h"
 #include "RawHttp.h"
 
 using namespace devd_test;
@@ -33,9 +33,7 @@ namespace {
 constexpr int kPerConnection = 100;
 constexpr auto kProbeEvery = std::chrono::milliseconds(10);
 
-const std::string kCreate =
-    R"({"at":"bench.example","type":"prepayment","seller":{"address":"S"},"customer":{"address":"C"},)"
-    R"("payment":{"sum":"0.5"}})";
+const std::string kCreate = CreateBody().dump();
 
 struct Load {
     std::string path, body;
@@ -86,13 +84,6 @@ std::string Base36(int n) {
     return digits;
 }
 
-std::string Today() {
-    char day[16];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&now));
-    return day;
-}
-
 Load Heavy(int port, const std::string& kind) {
     if (kind == "urls") {
         json urls = json::array();  // short names, so that 110,000 fit in 1 MB
@@ -102,7 +93,7 @@ Load Heavy(int port, const std::string& kind) {
     }
     std::string site;
     for (int i = 0; i < 200000; ++i) site += "Paid ";
-    json body = json::parse(kCreate);
+    json body = CreateBody();
     body["at"] = site;
     const HttpReply created = Post(port, "/api/v1/deal/create", body.dump());
     const std::string code = created.status == 200 ? json::parse(created.body)["deal"]["code"] : "";

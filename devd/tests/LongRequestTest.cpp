@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <ctime>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "Bodies.h"
 #include "Bounds.h"
 #include "DaemonProcess.h"
 #include "RawHttp.h"
@@ -21,20 +21,6 @@ using json = nlohmann::json;
 namespace {
 
 constexpr int kLongRequests = 5;
-
-json CreateBody() {
-    return {{"type", "prepayment"},
-            {"seller", {{"address", "S"}}},
-            {"customer", {{"address", "C"}}},
-            {"payment", {{"sum", "0.5"}}}};
-}
-
-std::string Today() {
-    char day[16];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&now));
-    return day;
-}
 
 // 110,000 urls of a few letters each: 0.9 MB.
 json ManyUrls() {

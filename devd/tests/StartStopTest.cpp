@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Bodies.h"
 #include "Bounds.h"
 #include "DaemonProcess.h"
 #include "RawHttp.h"
@@ -17,9 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kCreate =
-    R"({"at":"shop.example","type":"prepayment","seller":{"address":"S"},"customer":{"address":"C"},)"
-    R"("payment":{"sum":"0.5"}})";
+const std::string kCreate = CreateBody().dump();
 
 std::string TextOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
