@@ -54,7 +54,7 @@ Reply Service::Serve(const std::string& method, const std::string& path, const Q
     Request r{path, query, route.takesBody ? ParseBody(body) : json(), options_.clock(), nullptr};
     if (options_.autoPay) SettleDue(r.now);
     Pending me;
-    Reply reply = route.read ? Read(route, r, me) : Change(route, r, me);
+    Reply reply = route.read ? Read(route, r, me) : Write(route, r, me);
     if (std::string error = Saved(me); !error.empty()) return NotSaved(error);
     CompactIfDue();
     return reply.make ? reply.make() : reply;
@@ -66,11 +66,11 @@ Reply Service::Read(const Route& route, const Request& r, Pending& me) {
     try {
         reply = route.read(state_, r);
     } catch (const Refusal& refusal) { reply = Failure(refusal.status, refusal.message); }
-    Keep(me, devd::Change{});
+    Keep(me, Change{});
     return reply;
 }
 
-Reply Service::Change(const Route& route, Request& r, Pending& me) {
+Reply Service::Write(const Route& route, Request& r, Pending& me) {
     std::unique_lock<SharedMutex> lock(mutex_);
     r.unlocked = [this, &lock](const std::function<void()>& work) {
         if (state_.Changing()) throw std::logic_error("the lock may be released only before a change's first edit");
@@ -99,7 +99,7 @@ Reply Service::Change(const Route& route, Request& r, Pending& me) {
 
 // A reply also waits for the changes it may have seen, so that it never
 // shows what a failed save then undoes.
-void Service::Keep(Pending& me, devd::Change change) {
+void Service::Keep(Pending& me, Change change) {
     if (!commit_) {
         // Nothing to wait for; what the change replaced (a url list of a
         // million, say) is freed with `me`, after the lock.
@@ -131,7 +131,7 @@ std::string Service::Saved(Pending& me) {
 void Service::Fail() {
     std::unique_lock<SharedMutex> lock(mutex_);
     size_t undone = 0;
-    const std::string error = commit_->Fail([this](const devd::Change& c) { state_.Undo(c); }, undone);
+    const std::string error = commit_->Fail([this](const Change& c) { state_.Undo(c); }, undone);
     Log("velk-devd: " + commit_->Path() + ": state not saved, " + std::to_string(undone) +
         (undone == 1 ? " change" : " changes") + " undone: " + error);
 }

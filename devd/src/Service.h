@@ -47,9 +47,9 @@ public:
 private:
     Reply Serve(const std::string& method, const std::string& path, const Query& query, const std::string& body);
     Reply Read(const Route& route, const Request& r, Pending& me);
-    Reply Change(const Route& route, Request& r, Pending& me);
+    Reply Write(const Route& route, Request& r, Pending& me);
     // Under the exclusive lock: has `change` saved (see Saved) or forgotten.
-    void Keep(Pending& me, devd::Change change);
+    void Keep(Pending& me, Change change);
     // Without the lock: waits until what `me` did or saw is saved; an error text.
     std::string Saved(Pending& me);
     void Fail();
