@@ -13,7 +13,7 @@ void Count(RoleCount& c, const Deal& d, int sign) {
 
 using Seqs = std::set<std::pair<long long, size_t>>;
 
-void Forget(std::unordered_map<std::string, Seqs>& by, const std::string& key, std::pair<long long, size_t> entry) {
+void Forget(std::map<std::string, Seqs>& by, const std::string& key, std::pair<long long, size_t> entry) {
     auto it = by.find(key);
     if (it == by.end()) return;
     it->second.erase(entry);
@@ -69,7 +69,7 @@ Tally DealIndexes::TallyOf(const std::string& address) const {
 void DealIndexes::EachFeedback(bool newestFirst, const std::string* seller, const std::string* customer,
                                const std::function<bool(size_t)>& take) const {
     static const Seqs kNone;
-    auto of = [](const std::unordered_map<std::string, Seqs>& by, const std::string* key) -> const Seqs* {
+    auto of = [](const std::map<std::string, Seqs>& by, const std::string* key) -> const Seqs* {
         if (!key) return nullptr;
         auto it = by.find(*key);
         return it == by.end() ? &kNone : &it->second;

@@ -1,15 +1,16 @@
 // What is kept beside the deals for quick answers: the waiting deals by the
 // time they pay themselves (--auto-pay), each account's deal counts, and the
 // feedback in the order it was given. Every change of a deal updates them,
-// so that no request walks all deals.
+// so that no request walks all deals. Trees rather than hash tables: one
+// that rehashes all accounts at once would hold the lock long.
 #pragma once
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,9 +52,9 @@ private:
 
     std::optional<long long> autoPay_;
     std::set<std::pair<std::time_t, size_t>> due_;  // (time it pays itself, index) of waiting deals
-    std::unordered_map<std::string, Tally> tallies_;
+    std::map<std::string, Tally> tallies_;
     Seqs feedback_;
-    std::unordered_map<std::string, Seqs> feedbackBySeller_, feedbackByCustomer_;
+    std::map<std::string, Seqs> feedbackBySeller_, feedbackByCustomer_;
 };
 
 }  // namespace devd

@@ -15,8 +15,8 @@ State::State(std::optional<long long> autoPay, unsigned long long seed) : autoPa
 }
 
 DealPtr State::FindDeal(const std::string& key) const {
-    auto it = dealIndex_.find(key);
-    return it == dealIndex_.end() ? nullptr : deals_[it->second];
+    const size_t* index = dealIndex_.Find(key);
+    return index ? deals_[*index] : nullptr;
 }
 
 AccountPtr State::FindAccount(const std::string& address) const {
@@ -39,7 +39,9 @@ Snapshot State::Take() const {
 }
 
 std::shared_ptr<Deal> State::Edit(const Deal& deal) {
-    const size_t index = dealIndex_.at(deal.code);
+    const size_t* found = dealIndex_.Find(deal.code);
+    if (!found) throw std::logic_error("an edit of a deal that is not stored");
+    const size_t index = *found;
     for (size_t k = 0; k < change_.deals.size(); ++k)
         if (change_.deals[k].index == index) return dealCopies_[k];
     auto copy = std::make_shared<Deal>(*deals_[index]);
@@ -65,10 +67,11 @@ AccountPtr State::Replace(Account account) {
 
 DealPtr State::Add(Deal deal) {
     const size_t index = deals_.size();
-    if (dealIndex_.count(deal.code) || dealIndex_.count(deal.payAddress))
+    if (dealIndex_.Find(deal.code) || dealIndex_.Find(deal.payAddress))
         throw std::logic_error("a new deal must have a code and a payment address of its own");
     auto added = std::make_shared<Deal>(std::move(deal));
-    dealIndex_[added->code] = dealIndex_[added->payAddress] = index;
+    dealIndex_.Add(added->code, index);
+    dealIndex_.Add(added->payAddress, index);
     deals_.push_back(added);
     change_.deals.push_back({index, nullptr, nullptr});
     dealCopies_.push_back(added);
@@ -139,8 +142,8 @@ void State::Revert(const Change& change, bool reindex) {
         if (it->before) {
             deals_[it->index] = it->before;
         } else {
-            dealIndex_.erase(deals_.back()->code);
-            dealIndex_.erase(deals_.back()->payAddress);
+            dealIndex_.Erase(deals_.back()->code);
+            dealIndex_.Erase(deals_.back()->payAddress);
             deals_.pop_back();
         }
     }
@@ -156,19 +159,17 @@ void State::Revert(const Change& change, bool reindex) {
 void State::Load(DealPtr d, bool fromRecord) {
     if (d->feedback && d->feedback->seq < 0) throw std::runtime_error("deal " + d->code + ": negative feedback seq");
     const size_t index = deals_.size();
-    auto [at, fresh] = dealIndex_.try_emplace(d->code, index);
-    if (!fresh && deals_[at->second]->code == d->code) {
+    const size_t at = dealIndex_.Add(d->code, index);
+    if (at != index && deals_[at]->code == d->code) {
         if (!fromRecord) throw std::runtime_error("deal code " + d->code + " appears twice");
-        if (deals_[at->second]->payAddress != d->payAddress)
+        if (deals_[at]->payAddress != d->payAddress)
             throw std::runtime_error("deal " + d->code + " changes its payment address");
-        deals_[at->second] = std::move(d);
+        deals_[at] = std::move(d);
         return;
     }
-    for (const std::string* key : {&d->code, &d->payAddress}) {
-        auto [other, added] = dealIndex_.try_emplace(*key, index);
-        if (!added && other->second != index)
+    for (const std::string* key : {&d->code, &d->payAddress})
+        if (dealIndex_.Add(*key, index) != index)
             throw std::runtime_error("the deal code or payment address " + *key + " appears twice");
-    }
     deals_.push_back(std::move(d));
 }
 
@@ -185,12 +186,12 @@ void State::LoadFeedbackSeq(long long seq) {
 
 void State::Reserve(size_t deals) {
     deals_.reserve(deals);
-    dealIndex_.reserve(2 * deals);
+    dealIndex_.Reserve(2 * deals);
 }
 
 void State::Clear() {
     deals_.clear();
-    dealIndex_.clear();
+    dealIndex_.Clear();
     accounts_.clear();
     feedbackSeq_ = 0;
     indexes_.Clear();

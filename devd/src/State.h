@@ -10,10 +10,10 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "DealIndexes.h"
+#include "KeyIndex.h"
 #include "Model.h"
 
 namespace devd {
@@ -96,7 +96,7 @@ private:
     std::optional<long long> autoPay_;
     std::mt19937_64 rng_;
     std::vector<DealPtr> deals_;
-    std::unordered_map<std::string, size_t> dealIndex_;  // code and payment address to index
+    KeyIndex dealIndex_;  // code and payment address to index
     std::map<std::string, AccountPtr> accounts_;
     long long feedbackSeq_ = 0;
     // The change being made, and its own copies, which only it may alter

@@ -7,9 +7,11 @@
 //       requests (urls: a client/update of 110,000 urls; paid: the status of a
 //       deal whose site says "Paid " 200,000 times) while one more creates a
 //       deal every 10 ms; the figure is then the slowest of those creations
-// Prints "N requests/s, slowest reply M ms" (of the probe, for probe).
+// Prints "N requests/s, replies in P ms (99%), M ms at the most" (of the
+// probe's replies, for probe).
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,10 +46,15 @@ struct Tally {
     std::atomic<long> done{0}, failed{0};
     long limit = 0;  // requests in all, when it is not a time that ends them
     std::mutex mutex;
-    double slowestMs = 0;
-    void Took(double ms) {
+    std::vector<double> ms;  // of each reply
+    void Took(const std::vector<double>& some) {
         std::lock_guard<std::mutex> lock(mutex);
-        slowestMs = std::max(slowestMs, ms);
+        ms.insert(ms.end(), some.begin(), some.end());
+    }
+    double Percentile(double p) {
+        if (ms.empty()) return 0;
+        std::sort(ms.begin(), ms.end());
+        return ms[std::min(ms.size() - 1, (size_t)(p * (double)ms.size()))];
     }
 };
 
@@ -55,6 +62,7 @@ struct Tally {
 void Client(int port, const Load& load, Clock::time_point end, Tally& tally, Clock::duration pause) {
     const std::string request = PostText(load.path, load.body);
     int fd = -1, sent = 0;
+    std::vector<double> took;
     while (Clock::now() < end && (!tally.limit || tally.done < tally.limit)) {
         if (fd < 0 || sent == kPerConnection) {
             if (fd >= 0) close(fd);
@@ -71,10 +79,11 @@ void Client(int port, const Load& load, Clock::time_point end, Tally& tally, Clo
             continue;
         }
         ++tally.done;
-        tally.Took(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        took.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         std::this_thread::sleep_until(start + pause);
     }
     if (fd >= 0) close(fd);
+    tally.Took(took);
 }
 
 std::string Base36(int n) {
@@ -126,8 +135,9 @@ int main(int argc, char** argv) {
     if (kind == "probe") threads.emplace_back(Client, port, std::cref(create), end, std::ref(probes), kProbeEvery);
     for (std::thread& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const Tally& shown = kind == "probe" ? probes : tally;
-    std::printf("%.0f requests/s, slowest reply %.1f ms\n", (double)tally.done / seconds, shown.slowestMs);
+    Tally& shown = kind == "probe" ? probes : tally;
+    std::printf("%.0f requests/s, replies in %.1f ms (99%%), %.1f ms at the most\n", (double)tally.done / seconds,
+                shown.Percentile(0.99), shown.Percentile(1.0));
     if (tally.failed || probes.failed) {
         std::fprintf(stderr, "devd-hammer: %ld requests failed\n", (long)(tally.failed + probes.failed));
         return 1;
