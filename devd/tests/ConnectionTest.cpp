@@ -61,6 +61,19 @@ TEST(DevdConnection, AfterABadRequestNothingMoreOnTheConnectionIsServed) {
     EXPECT_EQ(AccountStatus(devd.Port(), "AFTERALL"), 200);
 }
 
+TEST(DevdConnection, AConnectionEndsAfterItsBudgetOfRequests) {
+    DaemonProcess devd;
+    ASSERT_NE(devd.Port(), 0);
+    const int fd = Connect(devd.Port());
+    constexpr int kBudget = 100;
+    for (int i = 1; i <= kBudget; ++i) {
+        ASSERT_TRUE(SendAll(fd, PostText("/api/v1/deal/status", kStatusBody))) << "request " << i;
+        ASSERT_EQ(ReadReply(fd).status, 404) << "request " << i;
+    }
+    EXPECT_TRUE(ClosedByPeer(fd, 2s)) << "still open after " << kBudget << " requests";
+    close(fd);
+}
+
 // A head dripped a byte at a time ends at the 5 s deadline; one that pauses
 // over a second, then. Both are answered 408 and closed.
 TEST(DevdConnection, SlowRequestHeadsAreAnswered408AndClosed) {
