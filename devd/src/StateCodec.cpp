@@ -102,12 +102,6 @@ int FindField(const Field<T> (&fields)[N], const std::string& name, int last) {
     return -1;
 }
 
-template <class T, size_t N>
-constexpr uint32_t AllOf(const Field<T> (&)[N]) {
-    static_assert(N < 32, "one bit per member");
-    return (1u << N) - 1;
-}
-
 // A value for a member, as the parser hands it over.
 using Value = std::variant<std::string*, long long, bool>;
 
@@ -313,6 +307,7 @@ private:
 
     template <class T, size_t N>
     bool Complete(const Field<T> (&fields)[N], uint32_t seen, const std::string& what) {
+        static_assert(N < 32, "one bit of `seen` per member");
         for (size_t i = 0; i < N; ++i)
             if (!(seen & (1u << i))) return Fail(what + " " + Position() + " has no member \"" + fields[i].name + "\"");
         return true;
