@@ -1,40 +1,18 @@
 // The account endpoints: status text, profile, feedback list and the updates
 // of trusted urls, bitmessage address and pgp key.
 #include <algorithm>
+#include <functional>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
-#include "Service.h"
-#include "ServiceHelpers.h"
+#include "Endpoints.h"
+#include "Members.h"
 #include "Text.h"
 
 namespace devd {
 
 namespace {
-
-struct RoleCount {
-    int count = 0;
-    int positive = 0;
-};
-
-struct Tally {
-    RoleCount seller, customer;
-};
-
-Tally TallyOf(const std::vector<Deal>& deals, const std::string& address) {
-    Tally tally;
-    for (const Deal& d : deals) {
-        const bool positive = d.feedback && d.feedback->status == "positive";
-        if (d.seller == address) {
-            ++tally.seller.count;
-            tally.seller.positive += positive;
-        }
-        if (d.customer == address) {
-            ++tally.customer.count;
-            tally.customer.positive += positive;
-        }
-    }
-    return tally;
-}
 
 json CountJson(const RoleCount& c) { return {{"count", c.count}, {"positive", c.positive}}; }
 
@@ -116,16 +94,6 @@ bool Matches(const Deal& d, const Filters& filters) {
     return true;
 }
 
-std::vector<const Deal*> FeedbackOf(const std::vector<Deal>& deals, const Filters& filters, bool newestFirst) {
-    std::vector<const Deal*> found;
-    for (const Deal& d : deals)
-        if (d.feedback && Matches(d, filters)) found.push_back(&d);
-    std::sort(found.begin(), found.end(), [&](const Deal* a, const Deal* b) {
-        return newestFirst ? a->feedback->seq > b->feedback->seq : a->feedback->seq < b->feedback->seq;
-    });
-    return found;
-}
-
 json FeedbackEntry(const Deal& d) {
     json rec = {{"deal", d.code},
                 {"date", FormatUtc(d.feedback->date)},
@@ -148,20 +116,44 @@ void CheckUpdateDate(const std::string& date, std::time_t now) {
                         ", written YYYY-MM-DD (one day either way), not \"" + date + "\"");
 }
 
-// "+url" or "url" adds, "-url" removes.
-std::vector<std::string> EditedUrls(std::vector<std::string> list, const json& urls) {
+// "+url" or "url" adds, "-url" removes; in one pass over the list and the
+// edits, however long either is.
+std::vector<std::string> EditedUrls(std::vector<std::string> result, const json& urls) {
     if (!urls.is_array() || urls.empty()) Refuse(400, "url must be a non-empty array of texts");
+    std::vector<bool> removed(result.size(), false);
+    std::unordered_map<std::string_view, size_t> at;  // of each url present, its place in result
+    at.reserve(result.size() + urls.size());
+    for (size_t i = 0; i < result.size(); ++i) at.emplace(result[i], i);
+    std::vector<std::string> added;  // in order, kept apart so that views into result stay valid
+    added.reserve(urls.size());
+    std::unordered_map<std::string, size_t> addedAt;
     for (size_t i = 0; i < urls.size(); ++i) {
         if (!urls[i].is_string()) Refuse(400, "url element " + std::to_string(i + 1) + " must be a text");
         std::string u = urls[i].get<std::string>();
         const bool remove = !u.empty() && u[0] == '-';
         if (!u.empty() && (u[0] == '+' || u[0] == '-')) u.erase(0, 1);
         if (u.empty()) Refuse(400, "url element " + std::to_string(i + 1) + " is empty");
-        auto pos = std::find(list.begin(), list.end(), u);
-        if (remove && pos != list.end()) list.erase(pos);
-        if (!remove && pos == list.end()) list.push_back(u);
+        auto old = at.find(u);
+        auto fresh = addedAt.find(u);
+        const bool present = old != at.end() || fresh != addedAt.end();
+        if (remove && old != at.end()) {
+            removed[old->second] = true;
+            at.erase(old);
+        } else if (remove && fresh != addedAt.end()) {
+            added[fresh->second].clear();  // an empty entry is never a url: dropped below
+            addedAt.erase(fresh);
+        } else if (!remove && !present) {
+            addedAt.emplace(u, added.size());
+            added.push_back(std::move(u));
+        }
     }
-    return list;
+    std::vector<std::string> edited;
+    edited.reserve(result.size() + added.size());
+    for (size_t i = 0; i < result.size(); ++i)
+        if (!removed[i]) edited.push_back(std::move(result[i]));
+    for (std::string& u : added)
+        if (!u.empty()) edited.push_back(std::move(u));
+    return edited;
 }
 
 std::string UrlsText(const Account& acc) {
@@ -177,79 +169,104 @@ std::string ReadBitmessage(const json& b) {
     return b[0].get<std::string>();
 }
 
-}  // namespace
-
-Account& Service::KnownAccount(const std::string& address) {
-    auto it = accounts_.find(address);
-    if (it == accounts_.end())
-        Refuse(404, "no account " + address + " (an account comes into being with its first deal)");
-    return it->second;
-}
-
-Account& Service::TouchAccount(const std::string& address, std::time_t now) {
-    auto it = accounts_.find(address);
-    if (it != accounts_.end()) return it->second;
-    Account& acc = accounts_[address];
-    acc.address = address;
-    acc.created = now;
-    change_.accounts.emplace_back(address, std::nullopt);
+AccountPtr KnownAccount(const State& state, const std::string& address) {
+    AccountPtr acc = state.FindAccount(address);
+    if (!acc) Refuse(404, "no account " + address + " (an account comes into being with its first deal)");
     return acc;
 }
 
-Reply Service::AccountStatus(const Query& query) {
-    const std::string address = QueryValue(query, "address");
+// The new value of an account whose update `apply` makes. Its url list can be
+// long, so the new value is made without the lock, from the account as it
+// was, and stored only if no change came to the account meanwhile; if one
+// came, it is made again (that change was stored, so the tries of all the
+// updates of an account are never in vain together).
+AccountPtr Updated(State& state, const Request& r, const std::string& address,
+                   const std::function<void(Account&)>& apply) {
+    for (;;) {
+        AccountPtr before = KnownAccount(state, address);
+        Account next;
+        r.unlocked([&] {
+            next = *before;
+            apply(next);
+        });
+        if (state.FindAccount(address) == before) return state.Replace(std::move(next));
+    }
+}
+
+}  // namespace
+
+Reply AccountStatus(const State& state, const Request& r) {
+    const std::string address = QueryValue(r.query, "address");
     if (address.empty()) Refuse(400, "the query must name the account: ?address=...");
-    const Account& acc = KnownAccount(address);
-    return Ok("account " + address, AccountText(acc, TallyOf(deals_, address)));
+    AccountPtr acc = KnownAccount(state, address);
+    const Tally tally = state.TallyOf(address);
+    return Later([acc, tally, address] { return Ok("account " + address, AccountText(*acc, tally)); });
 }
 
-Reply Service::Profile(const json& body) {
-    const std::string code = NeedText(body, "code", "code", true);
-    const Account& acc = KnownAccount(code);
-    const Tally tally = TallyOf(deals_, code);
-    json profile = {{"address", acc.address},
-                    {"btckey", ""},
-                    {"bitmessages", acc.bitmessages},
-                    {"pgpkey", acc.pgp},
-                    {"urls", acc.urls},
-                    {"created", FormatUtc(acc.created)},
-                    {"seller", CountJson(tally.seller)},
-                    {"customer", CountJson(tally.customer)}};
-    return Json(200, profile);
+Reply Profile(const State& state, const Request& r) {
+    const std::string code = NeedText(r.body, "code", "code", true);
+    AccountPtr acc = KnownAccount(state, code);
+    const Tally tally = state.TallyOf(code);
+    return Later([acc, tally] {
+        json profile = {{"address", acc->address},
+                        {"btckey", ""},
+                        {"bitmessages", acc->bitmessages},
+                        {"pgpkey", acc->pgp},
+                        {"urls", acc->urls},
+                        {"created", FormatUtc(acc->created)},
+                        {"seller", CountJson(tally.seller)},
+                        {"customer", CountJson(tally.customer)}};
+        return Json(200, profile);
+    });
 }
 
-Reply Service::FeedbackList(const json& body) {
-    const Filters filters = ReadFilters(body);
-    const bool newestFirst = ReadNewestFirst(body);
-    const long long limit = std::min<long long>(NonNegative(body, "reclimit", 100), 1000);
-    const long long offset = NonNegative(body, "recoffset", 0);
-    const std::vector<const Deal*> found = FeedbackOf(deals_, filters, newestFirst);
-    json list = json::array();
-    for (long long i = offset; i < (long long)found.size() && (long long)list.size() < limit; ++i)
-        list.push_back(FeedbackEntry(*found[(size_t)i]));
-    return Json(200, list);
+Reply FeedbackList(const State& state, const Request& r) {
+    const Filters filters = ReadFilters(r.body);
+    const bool newestFirst = ReadNewestFirst(r.body);
+    const long long limit = std::min<long long>(NonNegative(r.body, "reclimit", 100), 1000);
+    const long long offset = NonNegative(r.body, "recoffset", 0);
+    const std::string* seller = nullptr;
+    const std::string* customer = nullptr;
+    for (auto& [field, value] : filters) (field == "sellercode" ? seller : customer) = &value;
+    std::vector<DealPtr> found;
+    long long skipped = 0;
+    state.EachFeedback(newestFirst, seller, customer, [&](const DealPtr& d) {
+        if ((long long)found.size() >= limit) return false;
+        if (!Matches(*d, filters)) return true;
+        if (skipped < offset) ++skipped;
+        else found.push_back(d);
+        return true;
+    });
+    return Later([found] {
+        json list = json::array();
+        for (const DealPtr& d : found) list.push_back(FeedbackEntry(*d));
+        return Json(200, list);
+    });
 }
 
-Reply Service::ClientUpdate(const json& body) {
-    Account& acc = KnownAccount(NeedText(body, "address", "address", true));
-    CheckUpdateDate(NeedText(body, "date", "date", true), options_.clock());
+Reply ClientUpdate(State& state, const Request& r) {
+    const json& body = r.body;
+    const std::string address = NeedText(body, "address", "address", true);
+    KnownAccount(state, address);
+    CheckUpdateDate(NeedText(body, "date", "date", true), r.now);
     NeedText(body, "sign", "sign", true);  // present, not verified: see --help
     const bool hasUrl = Member(body, "url"), hasBtm = Member(body, "bitmessage"), hasPgp = Member(body, "pgp");
     if (hasUrl + hasBtm + hasPgp != 1) Refuse(400, "give exactly one of url, bitmessage, pgp");
     if (hasUrl) {
-        std::vector<std::string> urls = EditedUrls(acc.urls, body["url"]);
-        Edit(acc).urls = std::move(urls);
-        return Ok("trusted urls updated", UrlsText(acc));
+        AccountPtr acc = Updated(state, r, address, [&](Account& a) { a.urls = EditedUrls(std::move(a.urls), body["url"]); });
+        return Later([acc] { return Ok("trusted urls updated", UrlsText(*acc)); });
     }
     if (hasBtm) {
         std::string bitmessage = ReadBitmessage(body["bitmessage"]);
-        Edit(acc).bitmessages = {std::move(bitmessage)};
-        return Ok("bitmessage address updated",
-                  "Bitmessage of " + UserText(acc.address) + ": " + UserText(acc.bitmessages[0]) + "\n");
+        AccountPtr acc = Updated(state, r, address, [&](Account& a) { a.bitmessages = {bitmessage}; });
+        return Later([acc] {
+            return Ok("bitmessage address updated",
+                      "Bitmessage of " + UserText(acc->address) + ": " + UserText(acc->bitmessages[0]) + "\n");
+        });
     }
     std::string pgp = NeedText(body, "pgp", "pgp", true);
-    Edit(acc).pgp = std::move(pgp);
-    return Ok("pgp key updated", "PGP key of " + UserText(acc.address) + " set\n");
+    AccountPtr acc = Updated(state, r, address, [&](Account& a) { a.pgp = pgp; });
+    return Later([acc] { return Ok("pgp key updated", "PGP key of " + UserText(acc->address) + " set\n"); });
 }
 
 }  // namespace devd

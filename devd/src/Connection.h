@@ -1,29 +1,32 @@
-// One client connection as the HTTP library reads and writes it, with the
-// limits that keep a slow or idle client from holding its worker: a request
-// must arrive whole within a deadline and never pause long, it may bring only
-// so many bytes, and a stop of the server ends every wait at once.
+// A client connection as the HTTP library reads and writes it while a worker
+// serves its requests, with the limits that keep a slow client from holding
+// the worker: a request must arrive whole within a deadline and never pause
+// long, it may bring only so many bytes, and the stop eventfd ends every wait.
 #pragma once
 #include <httplib.h>
 
-#include <chrono>
 #include <string>
+
+#include "Client.h"
 
 namespace devd {
 
 class Connection : public httplib::Stream {
 public:
-    Connection(int sock, int stopFd) : sock_(sock), stopFd_(stopFd) {}
+    Connection(Client& client, int stopFd) : client_(client), stopFd_(stopFd) {}
 
-    // Waits for the next request; false when none comes in time or the server stops.
-    bool AwaitRequest();
-    // Starts the deadline and the byte allowance of a request.
+    // Starts the deadline and the byte allowance of the next request.
     void BeginRequest();
+    // Drops from the client's input what the last request read of it.
+    void EndRequest();
+    // Waits up to `ms` for more of the next request; true when its head has come whole.
+    bool AwaitNextHead(int ms);
     // The request brought more bytes than its allowance: it was cut off.
     bool Overflowed() const { return overflowed_; }
+    // Its deadline passed while it was read.
+    bool TimedOut() const;
     void CloseAfterReply() { closeAfterReply_ = true; }
     bool ClosingAfterReply() const { return closeAfterReply_ || overflowed_; }
-    // Ends the connection; a client still sending gets a moment to read the reply first.
-    void Close();
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -32,20 +35,23 @@ public:
     ssize_t write(const char* ptr, size_t size) override;
     void get_remote_ip_and_port(std::string& ip, int& port) const override;
     void get_local_ip_and_port(std::string& ip, int& port) const override;
-    ::socket_t socket() const override { return sock_; }
+    // The library refuses sockets numbered FD_SETSIZE or more, as if it were
+    // to select() on them; with this stream it never does (it polls), and a
+    // daemon of many connections has such numbers. So it is not told.
+    ::socket_t socket() const override { return 0; }
 
 private:
     // Polls the socket for `events`; true when it is ready within `timeoutMs`
-    // and the server is not stopping.
+    // and the daemon is not stopping.
     bool Await(short events, int timeoutMs) const;
     // What is left of the request's time, at most one pause; 0 when it is over.
     int ReadWaitMs() const;
 
-    int sock_, stopFd_;
-    char buf_[16384];
-    size_t begin_ = 0, end_ = 0;  // what buf_ holds, not yet read
+    Client& client_;
+    const int stopFd_;
+    size_t begin_ = 0;  // of client_.input, what is not read yet
     size_t allowance_ = 0;
-    std::chrono::steady_clock::time_point deadline_;
+    Clock::time_point deadline_;
     bool overflowed_ = false, closeAfterReply_ = false;
 };
 

@@ -1,9 +1,8 @@
 // The deal endpoints: create, status, pay, complete, cancel and the
 // customer's negative feedback, with the bookkeeping they share.
-#include <cstring>
-
-#include "Service.h"
-#include "ServiceHelpers.h"
+#include "DealViews.h"
+#include "Endpoints.h"
+#include "Members.h"
 #include "Text.h"
 
 namespace devd {
@@ -118,131 +117,132 @@ Feedback NewFeedback(const std::string& status, const std::string& comments, int
     return f;
 }
 
-}  // namespace
-
-std::string Service::Random(const char* alphabet, size_t n) {
-    const size_t len = std::strlen(alphabet);
-    std::uniform_int_distribution<size_t> pick(0, len - 1);
-    std::string s;
-    for (size_t i = 0; i < n; ++i) s += alphabet[pick(rng_)];
-    return s;
-}
-
-Deal* Service::FindDeal(const std::string& key) {
-    auto it = dealIndex_.find(key);
-    return it == dealIndex_.end() ? nullptr : &deals_[it->second];
-}
-
-Deal& Service::KnownDeal(const std::string& key) {
-    Deal* d = FindDeal(key);
+DealPtr KnownDeal(const State& state, const std::string& key) {
+    DealPtr d = state.FindDeal(key);
     if (!d) Refuse(404, "no deal with the payment address or code " + key);
-    return *d;
+    return d;
 }
 
 // The deal that an action body (a deal record sent back) stands for.
-Deal& Service::DealOfRecord(const json& body) {
+DealPtr DealOfRecord(const State& state, const json& body) {
     const json& payment = NeedObject(body, "payment", "payment");
     const std::string address = NeedText(payment, "address", "payment.address", true);
-    Deal* d = FindDeal(address);
+    DealPtr d = state.FindDeal(address);
     if (!d || d->payAddress != address) Refuse(404, "no deal with the payment address " + address);
     const json* salt = Member(body, "salt");
     if (!salt || !salt->is_string() || *salt != d->salt)
         Refuse(400, "salt does not match deal " + d->code + ": send the record of a fresh lookup");
-    return *d;
+    return d;
 }
 
-void Service::Settle(std::time_t now) {
-    if (!options_.autoPay) return;
-    for (Deal& d : deals_) {
-        if (d.state == kWaiting && d.date + *options_.autoPay <= now) {
-            Edit(d).state = kPaid;
-            d.paidAt = d.date + *options_.autoPay;
-        }
-    }
+void TouchAccount(State& state, const std::string& address, std::time_t now) {
+    if (state.FindAccount(address)) return;
+    Account acc;
+    acc.address = address;
+    acc.created = now;
+    state.Add(std::move(acc));
 }
 
-Reply Service::Create(const json& body) {
-    const std::time_t now = options_.clock();
-    Deal d = ReadNewDeal(body, now);
-    do d.code = Random("ABCDEFGHJKLMNPQRSTUVWXYZ23456789", 8);
-    while (FindDeal(d.code));
+// The reply that shows a deal after a look-up or an action.
+Reply Shown(DealPtr d, std::string message, bool withRecord) {
+    return Later([d = std::move(d), message = std::move(message), withRecord] {
+        return withRecord ? Ok(message, DealText(*d), {{"deal", Record(*d)}}) : Ok(message, DealText(*d));
+    });
+}
+
+}  // namespace
+
+Reply Create(State& state, const Request& r) {
+    Deal d = ReadNewDeal(r.body, r.now);
+    do d.code = state.Random("ABCDEFGHJKLMNPQRSTUVWXYZ23456789", 8);
+    while (state.FindDeal(d.code));
     // A testnet-looking address that can never be a real one: "b" and "o" are
     // not in the bech32 alphabet.
-    do d.payAddress = "tb1qdevbox" + Random("qpzry9x8gf2tvdw0s3jn54khce6mua7l", 32);
-    while (FindDeal(d.payAddress));
-    d.salt = Random("0123456789abcdef", 32);
-    TouchAccount(d.seller, now);
-    TouchAccount(d.customer, now);
-    AddDeal(d);
-    return Ok("deal " + d.code + " created", CreatedText(d), {{"deal", Record(d)}});
+    do d.payAddress = "tb1qdevbox" + state.Random("qpzry9x8gf2tvdw0s3jn54khce6mua7l", 32);
+    while (state.FindDeal(d.payAddress));
+    d.salt = state.Random("0123456789abcdef", 32);
+    TouchAccount(state, d.seller, r.now);
+    TouchAccount(state, d.customer, r.now);
+    DealPtr added = state.Add(std::move(d));
+    return Later([added] {
+        return Ok("deal " + added->code + " created", CreatedText(*added), {{"deal", Record(*added)}});
+    });
 }
 
-Reply Service::Status(const json& body) {
-    const Deal& d = KnownDeal(NeedText(body, "address", "address", true));
-    return Ok("deal " + d.code, DealText(d), {{"deal", Record(d)}});
+Reply DealStatus(const State& state, const Request& r) {
+    DealPtr d = KnownDeal(state, NeedText(r.body, "address", "address", true));
+    return Shown(d, "deal " + d->code, true);
 }
 
-Reply Service::Pay(const json& body) {
-    Deal& d = KnownDeal(NeedText(body, "address", "address", true));
-    if (d.state != kWaiting) Refuse(409, "deal " + d.code + " is not waiting for payment: " + d.state);
-    Edit(d).state = kPaid;
-    d.paidAt = options_.clock();
-    return Ok("deal " + d.code + " paid", DealText(d), {{"deal", Record(d)}});
+Reply Pay(State& state, const Request& r) {
+    DealPtr found = KnownDeal(state, NeedText(r.body, "address", "address", true));
+    if (found->state != kWaiting) Refuse(409, "deal " + found->code + " is not waiting for payment: " + found->state);
+    std::shared_ptr<Deal> d = state.Edit(*found);
+    d->state = kPaid;
+    d->paidAt = r.now;
+    return Shown(d, "deal " + d->code + " paid", true);
 }
 
-Reply Service::Complete(const json& body) {
-    Deal& d = DealOfRecord(body);
-    if (d.state != kPaid) Refuse(409, "only a paid deal can be completed; deal " + d.code + " is " + d.state);
-    const int refund = ReadRefund(NeedObject(body, "feedback", "feedback"));
-    const std::time_t now = options_.clock();
-    Edit(d).state = kCompleted;
-    d.closedAt = now;
-    if (d.feedback && d.feedback->byCustomer) {
-        if (refund) d.feedback->refund = refund;  // the customer's negative word stays
+Reply Complete(State& state, const Request& r) {
+    DealPtr found = DealOfRecord(state, r.body);
+    if (found->state != kPaid)
+        Refuse(409, "only a paid deal can be completed; deal " + found->code + " is " + found->state);
+    const int refund = ReadRefund(NeedObject(r.body, "feedback", "feedback"));
+    std::shared_ptr<Deal> d = state.Edit(*found);
+    d->state = kCompleted;
+    d->closedAt = r.now;
+    if (d->feedback && d->feedback->byCustomer) {
+        if (refund) d->feedback->refund = refund;  // the customer's negative word stays
     } else {
-        d.feedback =
-            refund ? NewFeedback("negative", "refund of " + std::to_string(refund) + "% to the customer", refund, now)
-                   : NewFeedback("positive", "", 0, now);
-        d.feedback->seq = ++feedbackSeq_;
+        d->feedback = refund ? NewFeedback("negative", "refund of " + std::to_string(refund) + "% to the customer",
+                                           refund, r.now)
+                             : NewFeedback("positive", "", 0, r.now);
+        d->feedback->seq = state.NextFeedbackSeq();
     }
     if (refund)
-        return Ok("deal " + d.code + " completed; " + std::to_string(refund) + "% of the sum goes back to the customer",
-                  DealText(d));
-    return Ok("deal " + d.code + " completed with positive feedback", DealText(d));
+        return Shown(d,
+                     "deal " + d->code + " completed; " + std::to_string(refund) +
+                         "% of the sum goes back to the customer",
+                     false);
+    return Shown(d, "deal " + d->code + " completed with positive feedback", false);
 }
 
-Reply Service::Cancel(const json& body) {
-    Deal& d = DealOfRecord(body);
-    NeedText(NeedObject(body, "seller", "seller"), "signature", "seller.signature", true);
-    const std::string reason = CancelReason(body);
-    if (d.state == kCompleted || d.state == kCancelled)
-        Refuse(409, "deal " + d.code + " cannot be cancelled: it is " + d.state);
-    Edit(d).state = kCancelled;
-    d.closedAt = options_.clock();
-    d.cancelReason = reason;
-    return Ok(d.paidAt ? "deal " + d.code + " cancelled; the payment goes back to the customer"
-                       : "deal " + d.code + " cancelled",
-              DealText(d));
+Reply Cancel(State& state, const Request& r) {
+    DealPtr found = DealOfRecord(state, r.body);
+    NeedText(NeedObject(r.body, "seller", "seller"), "signature", "seller.signature", true);
+    const std::string reason = CancelReason(r.body);
+    if (found->state == kCompleted || found->state == kCancelled)
+        Refuse(409, "deal " + found->code + " cannot be cancelled: it is " + found->state);
+    std::shared_ptr<Deal> d = state.Edit(*found);
+    d->state = kCancelled;
+    d->closedAt = r.now;
+    d->cancelReason = reason;
+    return Shown(d,
+                 d->paidAt ? "deal " + d->code + " cancelled; the payment goes back to the customer"
+                           : "deal " + d->code + " cancelled",
+                 false);
 }
 
-Reply Service::Negative(const json& body, const Query& query) {
-    if (QueryValue(query, "server").empty()) Refuse(400, "the query must name the server: ?server=HOST:PORT");
-    if (NeedText(body, "order", "order", true) != "feedback") Refuse(400, "order must be \"feedback\"");
-    Deal& d = DealOfRecord(body);
-    const json& customer = NeedObject(body, "customer", "customer");
-    if (NeedText(customer, "address", "customer.address", true) != d.customer)
-        Refuse(400, "customer.address is not the customer of deal " + d.code);
+Reply Negative(State& state, const Request& r) {
+    if (QueryValue(r.query, "server").empty()) Refuse(400, "the query must name the server: ?server=HOST:PORT");
+    if (NeedText(r.body, "order", "order", true) != "feedback") Refuse(400, "order must be \"feedback\"");
+    DealPtr found = DealOfRecord(state, r.body);
+    const json& customer = NeedObject(r.body, "customer", "customer");
+    if (NeedText(customer, "address", "customer.address", true) != found->customer)
+        Refuse(400, "customer.address is not the customer of deal " + found->code);
     NeedText(customer, "signature", "customer.signature", true);
-    const std::string text = NeedText(NeedObject(body, "feedback", "feedback"), "comments", "feedback.comments", true);
-    if (d.state != kPaid && d.state != kCompleted)
-        Refuse(409, "negative feedback needs a paid or completed deal; deal " + d.code + " is " + d.state);
-    if (d.feedback && d.feedback->byCustomer)
-        Refuse(409, "the customer has already left negative feedback on deal " + d.code);
-    Feedback f = NewFeedback("negative", text, d.feedback ? d.feedback->refund : 0, options_.clock());
+    const std::string text =
+        NeedText(NeedObject(r.body, "feedback", "feedback"), "comments", "feedback.comments", true);
+    if (found->state != kPaid && found->state != kCompleted)
+        Refuse(409, "negative feedback needs a paid or completed deal; deal " + found->code + " is " + found->state);
+    if (found->feedback && found->feedback->byCustomer)
+        Refuse(409, "the customer has already left negative feedback on deal " + found->code);
+    Feedback f = NewFeedback("negative", text, found->feedback ? found->feedback->refund : 0, r.now);
     f.byCustomer = true;
-    f.seq = ++feedbackSeq_;
-    Edit(d).feedback = f;
-    return Ok("negative feedback recorded for deal " + d.code, DealText(d));
+    f.seq = state.NextFeedbackSeq();
+    std::shared_ptr<Deal> d = state.Edit(*found);
+    d->feedback = std::move(f);
+    return Shown(d, "negative feedback recorded for deal " + d->code, false);
 }
 
 }  // namespace devd

@@ -1,9 +1,7 @@
-// How a deal is shown: the record the client sends back with an action, and
-// the status text it reads.
+#include "DealViews.h"
+
 #include <sstream>
 
-#include "Service.h"
-#include "ServiceHelpers.h"
 #include "Text.h"
 
 namespace devd {
@@ -35,7 +33,7 @@ void WriteFeedback(std::ostream& t, const Feedback& f) {
 
 }  // namespace
 
-json Service::Record(const Deal& d) const {
+json Record(const Deal& d) {
     json rec;  // the library's name-ordered object, as the client expects
     rec["at"] = d.at;
     rec["code"] = d.code;
@@ -59,7 +57,7 @@ json Service::Record(const Deal& d) const {
 
 // Only the state line may hold a paid word: every text that came from a user
 // goes through UserText.
-std::string Service::DealText(const Deal& d) const {
+std::string DealText(const Deal& d) {
     std::ostringstream t;
     t << "Deal " << d.code << "\n"
       << "State: " << d.state << "\n"

@@ -1,16 +1,10 @@
 #include "HttpServer.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdint>
+#include <ctime>
 
 #include "Limits.h"
-#include "WorkerPool.h"
+#include "Log.h"
+#include "Text.h"
 
 namespace devd {
 
@@ -18,48 +12,164 @@ namespace {
 
 thread_local Connection* tCurrent = nullptr;
 
+// A client that sends its next request right after a reply is served on at
+// once; one that does not goes back to the acceptor to wait.
+constexpr int kNextRequestMs = 2;
+
+std::string Now() { return FormatTime(std::time(nullptr), "%Y-%m-%dT%H:%M:%SZ"); }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecode(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+            out += (char)(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i] == '+' ? ' ' : s[i];
+        }
+    }
+    return out;
+}
+
+// The query of the request target only (the library also files form bodies under params).
+Query QueryOf(const std::string& target) {
+    Query query;
+    size_t q = target.find('?');
+    if (q == std::string::npos) return query;
+    std::string rest = target.substr(q + 1);
+    size_t hash = rest.find('#');
+    if (hash != std::string::npos) rest.resize(hash);
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t amp = rest.find('&', start);
+        if (amp == std::string::npos) amp = rest.size();
+        std::string pair = rest.substr(start, amp - start);
+        if (!pair.empty()) {
+            size_t eq = pair.find('=');
+            query.emplace(PercentDecode(pair.substr(0, eq)),
+                          eq == std::string::npos ? std::string() : PercentDecode(pair.substr(eq + 1)));
+        }
+        start = amp + 1;
+    }
+    return query;
+}
+
+std::string ErrorText(int status) {
+    switch (status) {
+        case 400: return "bad request";
+        case 404: return "not found";
+        case 408: return "request timeout: a request must arrive whole within " + std::to_string(kRequestSeconds) + " s";
+        case 413: return "request body over 1 MB refused";
+        case 414: return "request line too long";
+        default: return "HTTP status " + std::to_string(status);
+    }
+}
+
+bool EndsTheConnection(int status) {
+    return status == 400 || status == 408 || status == 413 || status == 414 || status == 431;
+}
+
+void Fail(httplib::Response& res, int status, const std::string& message) {
+    res.status = status;
+    res.set_content(Envelope(false, message, message).dump(), "application/json");
+}
+
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Where a body ends must not be a guess: two lengths, a length beside
+// chunking, or a length that is not a plain number are refused.
+httplib::Server::HandlerResponse RefuseBadLengths(const httplib::Request& req, httplib::Response& res) {
+    const size_t lengths = req.get_header_value_count("Content-Length");
+    if (lengths == 0) return httplib::Server::HandlerResponse::Unhandled;
+    if (lengths == 1 && !req.has_header("Transfer-Encoding") && IsNumber(req.get_header_value("Content-Length")))
+        return httplib::Server::HandlerResponse::Unhandled;
+    Fail(res, 400, lengths == 1 && !req.has_header("Transfer-Encoding")
+                       ? "bad request: the body's length is not a number"
+                       : "bad request: the body's length is given twice");
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+void Configure(httplib::Server& server) {
+    server.set_payload_max_length(kMaxBody);
+    server.set_keep_alive_max_count(kRequestsPerConnection);
+    server.set_keep_alive_timeout(kIdleSeconds);
+    server.set_pre_routing_handler(RefuseBadLengths);
+    // Every reply of 400 and up comes here, the library's own as well.
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        Connection* connection = HttpServer::Current();
+        if (connection && connection->Overflowed()) res.status = 413;  // cut off however it was framed
+        if (connection && connection->TimedOut() && res.status == 400) res.status = 408;
+        if (EndsTheConnection(res.status)) {
+            if (connection) connection->CloseAfterReply();
+            res.set_header("Connection", "close");
+        }
+        if (res.body.empty()) Fail(res, res.status, ErrorText(res.status));
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(Envelope(false, "internal error", "internal error").dump(), "application/json");
+    });
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        Log(Now() + " " + req.remote_addr + " " + req.method + " " +
+            (req.target.size() > 200 ? req.target.substr(0, 200) + "..." : req.target) + " " +
+            std::to_string(res.status) + " " + std::to_string(req.body.size()) + "B in, " +
+            std::to_string(res.body.size()) + "B out");
+    });
+}
+
+// Every method goes to the service, which answers 404 and 405 itself.
+void RouteAll(httplib::Server& server, Service& service) {
+    auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
+        if (req.body.size() > kMaxBody) return Fail(res, 413, ErrorText(413));  // chunked, within the allowance
+        Reply reply = service.Handle(req.method, req.path, QueryOf(req.target), req.body);
+        res.status = reply.status;
+        if (!reply.location.empty()) res.set_header("Location", reply.location);
+        res.set_content(std::move(reply.body), "application/json");
+    };
+    server.Get(".*", handle);
+    server.Post(".*", handle);
+    server.Put(".*", handle);
+    server.Patch(".*", handle);
+    server.Delete(".*", handle);
+    server.Options(".*", handle);
+}
+
 }  // namespace
 
-HttpServer::HttpServer() : stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    new_task_queue = [] { return new WorkerPool(kMaxConnections); };
-}
-
-HttpServer::~HttpServer() {
-    if (stopFd_ >= 0) ::close(stopFd_);
-}
-
-int HttpServer::Bind(const std::string& host, int port) {
-    const int bound = port == 0 ? std::max(bind_to_any_port(host), 0) : bind_to_port(host, port) ? port : 0;
-    // The library listens with a small backlog of its own; listening again resizes it.
-    if (bound && ::listen(svr_sock_, kListenBacklog) != 0) return 0;
-    return bound;
-}
-
-void HttpServer::Shutdown() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);  // fails only when already set
-    stop();
+HttpServer::HttpServer(Service& service, int stopFd) : stopFd_(stopFd) {
+    Configure(*this);
+    RouteAll(*this, service);
 }
 
 Connection* HttpServer::Current() { return tCurrent; }
 
-bool HttpServer::process_and_close_socket(::socket_t sock) {
-    // Replies go out in more than one write: without this, each waits for the
-    // client's delayed acknowledgement of the one before.
-    const int yes = 1;
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    Connection connection(sock, stopFd_);
+HttpServer::Next HttpServer::Serve(Client& client) {
+    Connection connection(client, stopFd_);
     tCurrent = &connection;
-    for (int served = 1; served <= kRequestsPerConnection && connection.AwaitRequest(); ++served) {
+    Next next = Next::kWait;
+    do {
         connection.BeginRequest();
+        const bool last = ++client.served >= kRequestsPerConnection ||
+                          Clock::now() - client.opened >= std::chrono::seconds(kConnectionSeconds);
         bool clientCloses = false;
-        if (!process_request(connection, served == kRequestsPerConnection, clientCloses, nullptr) || clientCloses ||
-            connection.ClosingAfterReply())
-            break;
-    }
+        const bool answered = process_request(connection, last, clientCloses, nullptr);
+        connection.EndRequest();
+        if (!answered)
+            next = Next::kDrop;
+        else if (last || clientCloses || connection.ClosingAfterReply())
+            next = Next::kClose;
+    } while (next == Next::kWait && (HasWholeHead(client.input) || connection.AwaitNextHead(kNextRequestMs)));
     tCurrent = nullptr;
-    connection.Close();
-    return true;
+    return next;
 }
 
 }  // namespace devd

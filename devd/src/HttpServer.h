@@ -1,32 +1,34 @@
-// The HTTP server of velk-devd: the library's request handling on
-// connections of our own (see Connection.h), served by a pool that grows
-// with them (WorkerPool.h), a listen backlog of kListenBacklog, and a stop
-// that ends every connection at once.
+// The HTTP layer of velk-devd: the library's parsing and writing of requests
+// on connections of our own (Connection.h), every path handed to the service.
+// A connection ends with its first error: after a reply of 400, 408, 413,
+// 414 or 431 (a malformed line, bad framing, a deadline passed) it is closed,
+// and nothing more it sent is read as a request.
 #pragma once
 #include <httplib.h>
 
-#include <string>
-
+#include "Client.h"
 #include "Connection.h"
+#include "Service.h"
 
 namespace devd {
 
 class HttpServer : public httplib::Server {
 public:
-    HttpServer();
-    ~HttpServer() override;
+    HttpServer(Service& service, int stopFd);
 
-    // Binds host:port (port 0: a free one); the port bound, or 0 on failure.
-    int Bind(const std::string& host, int port);
-    // Stops listening and ends every connection; callable from any thread.
-    void Shutdown();
+    enum class Next {
+        kWait,   // for the next request, in the acceptor
+        kClose,  // after its last reply
+        kDrop,   // at once: the client has gone or the daemon stops
+    };
+    // Serves the requests of `client` that have come whole (one has, at least).
+    Next Serve(Client& client);
+
     // The connection whose request the calling thread serves, if any.
     static Connection* Current();
 
 private:
-    bool process_and_close_socket(::socket_t sock) override;
-
-    int stopFd_;  // readable once stopping
+    const int stopFd_;
 };
 
 }  // namespace devd

@@ -2,122 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "Files.h"
 #include "Log.h"
 
 namespace devd {
-
-namespace {
-
-// A small state is not rewritten every few changes: the journal may always
-// grow this far before it is compacted.
-constexpr long long kMinCompactBytes = 64 * 1024;
-
-using json = nlohmann::json;
-
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-std::string TempName(const std::string& path) { return path + ".tmp." + std::to_string(getpid()); }
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes all of `text` at `offset`; an error text, empty on success.
-std::string WriteAt(int fd, const std::string& text, long long offset) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, offset + (off_t)done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? ErrnoText(errno) : "nothing written";
-        done += (size_t)n;
-    }
-    return "";
-}
-
-// Makes a rename in the folder of `path` durable.
-void SyncFolderOf(const std::string& path) {
-    const int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
-
-std::string ReadWhole(int fd, std::string& text) {
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ErrnoText(errno);
-        if (n == 0) return "";
-        text.append(buf, (size_t)n);
-    }
-}
-
-// Files of the first format hold one JSON document over many lines.
-bool ReadWholeDocument(const std::string& text, JournalText& out) {
-    json whole = json::parse(text, nullptr, false);
-    if (whole.is_discarded() || !whole.is_object()) return false;
-    out.snapshot = std::move(whole);
-    out.wholeSize = (long long)text.size();
-    return true;
-}
-
-std::string SplitLines(const std::string& text, JournalText& out) {
-    size_t end = text.find('\n');
-    if (end != std::string::npos) out.snapshot = json::parse(text.substr(0, end), nullptr, false);
-    if (end == std::string::npos || out.snapshot.is_discarded() || !out.snapshot.is_object())
-        return ReadWholeDocument(text, out) ? "" : "not a velk-devd state file";
-    size_t line = 2;
-    for (size_t start = end + 1; start < text.size(); start = end + 1, ++line) {
-        end = text.find('\n', start);
-        if (end == std::string::npos) {  // never acknowledged: the newline is written last
-            out.dropped = text.size() - start;
-            break;
-        }
-        json record = json::parse(text.substr(start, end - start), nullptr, false);
-        if (record.is_discarded() || !record.is_object())
-            return "line " + std::to_string(line) + " is damaged (not a JSON object)";
-        out.records.push_back(std::move(record));
-    }
-    out.wholeSize = (long long)(text.size() - out.dropped);
-    return "";
-}
-
-}  // namespace
-
-std::string ReadJournal(const std::string& path, JournalText& out, bool& missing) {
-    missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        return missing ? "" : "cannot read: " + ErrnoText(errno);
-    }
-    struct stat st {};
-    std::string text, error;
-    if (::fstat(fd, &st) != 0)
-        error = "cannot read: " + ErrnoText(errno);
-    else if (S_ISDIR(st.st_mode))
-        error = "is a directory";
-    else if (!S_ISREG(st.st_mode))
-        error = "not a regular file";
-    else if (std::string e = ReadWhole(fd, text); !e.empty())
-        error = "cannot read: " + e;
-    ::close(fd);
-    if (!error.empty()) return error;
-    return SplitLines(text, out);
-}
-
-Journal::Journal(std::string path) : path_(std::move(path)) {}
 
 Journal::~Journal() { Close(); }
 
@@ -126,68 +19,82 @@ void Journal::Close() {
     fd_ = -1;
 }
 
-std::string Journal::Append(const std::string& record) {
-    if (fd_ < 0) return "cannot append to " + path_ + ": not open";
-    const std::string error = WriteAt(fd_, record + "\n", size_);
-    if (error.empty()) {
-        size_ += (long long)record.size() + 1;
-        return "";
-    }
-    // A torn record must never have a successor.
-    if (::ftruncate(fd_, size_) != 0) Close();
-    return "cannot append to " + path_ + ": " + error;
+std::string Journal::Append(const std::string& text, long long offset) {
+    if (fd_ < 0) return "cannot append: the state file is not open";
+    const std::string error = WriteAt(fd_, text, offset);
+    if (error.empty()) return "";
+    if (::ftruncate(fd_, offset) != 0) Close();
+    return "cannot append: " + error;
 }
 
-std::string Journal::Rewrite(const std::string& snapshot) {
-    const std::string tmp = TempName(path_);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return "cannot write " + tmp + ": " + ErrnoText(errno);
-    const std::string text = snapshot + "\n";
-    std::string error = WriteAt(fd, text, 0);
-    if (error.empty() && ::fdatasync(fd) != 0) error = ErrnoText(errno);
-    if (!error.empty()) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return "cannot write " + tmp + ": " + error;
-    }
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        error = ErrnoText(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return "cannot rename " + tmp + " to " + path_ + ": " + error;
-    }
-    SyncFolderOf(path_);
+std::string Journal::Sync() {
+    if (fd_ < 0) return "cannot sync: the state file is not open";
+    return ::fdatasync(fd_) == 0 ? "" : "cannot sync: " + ErrnoText(errno);
+}
+
+std::string Journal::Cut(long long size) {
+    if (fd_ >= 0 && ::ftruncate(fd_, size) == 0) return "";
+    const std::string error = fd_ < 0 ? "not open" : ErrnoText(errno);
     Close();
-    fd_ = fd;  // now the file at path_
-    size_ = synced_ = (long long)text.size();
-    compactAt_ = std::max(2 * size_, kMinCompactBytes);
-    ++generation_;
-    return "";
+    return "cannot cut the state file back to its last saved record: " + error;
 }
 
 std::string Journal::Reopen(long long size) {
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return "cannot open " + path_ + ": " + ErrnoText(errno);
+    const int fd = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return "cannot open for writing: " + ErrnoText(errno);
     if (::ftruncate(fd, size) != 0) {
         const std::string error = ErrnoText(errno);
         ::close(fd);
-        return "cannot cut " + path_ + " to its last whole record: " + error;
+        return "cannot cut to its last whole record: " + error;
     }
     Close();
     fd_ = fd;
-    size_ = synced_ = size;
-    compactAt_ = std::max(2 * size_, kMinCompactBytes);
-    ++generation_;
     return "";
 }
 
-void Journal::SyncedUpTo(unsigned long generation, long long size) {
-    if (generation == generation_) synced_ = std::max(synced_, size);
+std::string Journal::Prepare(const std::vector<std::string>& text, Replacement& next) const {
+    next.fd = CreateTemp(path_);
+    if (next.fd < 0) return "cannot create a new snapshot: " + ErrnoText(errno);
+    std::string error;
+    next.size = 0;
+    for (size_t i = 0; i < text.size() && error.empty(); next.size += (long long)text[i++].size())
+        error = WriteAt(next.fd, text[i], next.size);
+    if (error.empty() && ::fdatasync(next.fd) != 0) error = ErrnoText(errno);
+    if (!error.empty()) {
+        Discard(next);
+        return "cannot write a new snapshot: " + error;
+    }
+    return "";
 }
 
-void Journal::CutToSynced() {
-    if (fd_ >= 0 && ::ftruncate(fd_, synced_) != 0) Close();
-    size_ = synced_;
+std::string Journal::Install(Replacement& next, long long from, long long to) {
+    std::string error;
+    if (from < to) {
+        std::string tail((size_t)(to - from), '\0');
+        const ssize_t n = ::pread(fd_, tail.data(), tail.size(), from);
+        error = n == (ssize_t)tail.size() ? WriteAt(next.fd, tail, next.size) : n < 0 ? ErrnoText(errno) : "short read";
+        if (error.empty() && ::fdatasync(next.fd) != 0) error = ErrnoText(errno);
+        if (!error.empty()) error = "cannot copy the newest records into the new snapshot: " + error;
+        next.size += (long long)tail.size();
+    }
+    if (error.empty() && std::rename(TempNameFor(path_).c_str(), path_.c_str()) != 0)
+        error = "cannot rename the new snapshot into place: " + ErrnoText(errno);
+    if (!error.empty()) {
+        Discard(next);
+        return error;
+    }
+    SyncFolderOf(path_);
+    Close();
+    fd_ = next.fd;
+    next.fd = -1;
+    return "";
+}
+
+void Journal::Discard(Replacement& next) const {
+    if (next.fd < 0) return;
+    ::close(next.fd);
+    ::unlink(TempNameFor(path_).c_str());
+    next.fd = -1;
 }
 
 void Journal::RemoveStaleTemps() const {

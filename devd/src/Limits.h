@@ -5,13 +5,17 @@
 
 namespace devd {
 
-constexpr size_t kMaxBody = 1 << 20;  // 1 MB, however the body is framed
-constexpr int kMaxConnections = 512;  // served at once, a worker thread each
-constexpr int kListenBacklog = 1024;  // connections waiting to be accepted
-constexpr int kIdleSeconds = 2;       // a kept-alive connection without a request is closed
-constexpr int kRequestSeconds = 5;    // a request must arrive whole within this
-constexpr int kReadPauseSeconds = 1;  // and never pause longer than this
-constexpr int kWriteSeconds = 5;      // a reply the client does not read is given up
+constexpr size_t kMaxBody = 1 << 20;      // 1 MB, however the body is framed
+constexpr size_t kMaxHead = 64 * 1024;    // the request line and the headers
+constexpr int kWorkers = 512;             // requests served at once, a thread each
+constexpr int kMaxConnections = 16384;    // open at once (and no more than the descriptors allow)
+constexpr int kListenBacklog = 1024;      // connections waiting to be accepted
+constexpr int kIdleSeconds = 2;           // a kept-alive connection without a request is closed
+constexpr int kRequestSeconds = 5;        // a request must arrive whole within this
+constexpr int kReadPauseSeconds = 1;      // and never pause longer than this
+constexpr int kWriteSeconds = 5;          // a reply the client does not read is given up
 constexpr int kRequestsPerConnection = 100;
+constexpr int kConnectionSeconds = 60;    // a connection's whole life
+constexpr int kLingerMs = 500;            // a closing connection reads what the client still sends
 
 }  // namespace devd

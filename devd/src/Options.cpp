@@ -25,6 +25,7 @@ const std::string kHelp =
     "    --state FILE          Load FILE at start (if it exists) and save every change to it\n"
     "                          before answering: a change answered with success survives a crash.\n"
     "                          A change that cannot be saved is undone and answered with HTTP 500.\n"
+    "                          One velk-devd at a time may use FILE (it locks FILE.lock beside it).\n"
     "    --auto-pay SECONDS    A deal becomes paid by itself SECONDS after its creation.\n"
     "    --port-file FILE      Write the port listened on to FILE once listening (for scripts).\n"
     "    --version             Print the version.\n"
@@ -35,13 +36,22 @@ const std::string kHelp =
     "One line per request goes to standard error.\n"
     "\n"
     "Limits: " +
-    std::to_string(kMaxConnections) + " connections served at once (a thread each), " + std::to_string(kListenBacklog) +
-    " more waiting to be accepted.\n"
-    "A request must arrive whole within " +
-    std::to_string(kRequestSeconds) + " s, never pausing over " + std::to_string(kReadPauseSeconds) +
-    " s; an idle kept-alive connection\n"
-    "is closed after " +
-    std::to_string(kIdleSeconds) + " s. A body over 1 MB is refused (413).\n";
+    std::to_string(kMaxConnections) + " connections open at once (as far as the descriptor limit allows) and " +
+    std::to_string(kListenBacklog) +
+    "\n"
+    "more waiting to be accepted; one that waits for its request holds no thread, and " +
+    std::to_string(kWorkers) +
+    "\n"
+    "threads serve requests. A request's line and headers must arrive whole within " +
+    std::to_string(kRequestSeconds) +
+    " s, never\n"
+    "pausing over " +
+    std::to_string(kReadPauseSeconds) + " s (else 408), and within " + std::to_string(kMaxHead / 1024) +
+    " kB (else 431); a body over 1 MB is refused (413).\n"
+    "After a reply of 400, 408, 413, 414 or 431 the connection is closed. An idle kept-alive\n"
+    "connection is closed after " +
+    std::to_string(kIdleSeconds) + " s, any connection after " + std::to_string(kRequestsPerConnection) +
+    " requests or " + std::to_string(kConnectionSeconds) + " s.\n";
 
 bool IsLoopback(const std::string& host) {
     if (host == "localhost") return true;

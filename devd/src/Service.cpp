@@ -1,109 +1,236 @@
-// Construction of the service and the way from a request to its endpoint.
 #include "Service.h"
 
-#include <cstring>
+#include <malloc.h>
 
-#include "ServiceHelpers.h"
-#include "Text.h"
+#include <mutex>
+#include <shared_mutex>
+
+#include "Files.h"
+#include "Log.h"
+#include "StateFile.h"
+#include "StateText.h"
 
 namespace devd {
 
 namespace {
 
-// What an endpoint may read of a request. The body is parsed only for the
-// endpoints that take one, so that a redirect never refuses a bad body.
-struct Request {
-    const std::string& path;
-    const Query& query;
-    const std::string& body;
-
-    json Body() const {
-        json parsed = json::parse(body, nullptr, false);
-        if (parsed.is_discarded()) Refuse(400, "the request body is not JSON");
-        if (!parsed.is_object()) Refuse(400, "the request body must be a JSON object");
-        return parsed;
-    }
-};
-
-// The two actions that a real daemon may hand on: answer with a redirect to
-// the path that does the work, keeping the query.
-Reply RedirectToCommit(const Request& r) {
-    std::string location = r.path + "/commit";
-    std::string sep = "?";
-    for (auto& [key, value] : r.query) {
-        location += sep + PercentEncode(key) + "=" + PercentEncode(value);
-        sep = "&";
-    }
-    Reply reply = Json(307, Envelope(true, "continue at " + location, ""));
-    reply.location = location;
-    return reply;
+json ParseBody(const std::string& body) {
+    json parsed = json::parse(body, nullptr, false);
+    if (parsed.is_discarded()) Refuse(400, "the request body is not JSON");
+    if (!parsed.is_object()) Refuse(400, "the request body must be a JSON object");
+    return parsed;
 }
 
-bool MethodFits(const std::string& method, const char* routeMethod) {
-    return method == routeMethod || (method == "HEAD" && std::strcmp(routeMethod, "GET") == 0);
+Reply NotSaved(const std::string& error) { return Failure(500, "state not saved: " + error); }
+
+// The record of a change; empty if it cannot be made (out of memory), which fails the save.
+std::string RecordOf(const Pending& me) {
+    try {
+        return RecordLine(me.change, me.seq);
+    } catch (const std::exception&) { return ""; }
 }
 
 }  // namespace
 
-json Envelope(bool success, const std::string& message, const std::string& preText) {
-    json env;
-    env["result"] = {{"success", success}, {"message", message}};
-    env["payload"] = Base64Encode("<pre>" + preText + "</pre>");
-    return env;
-}
-
-Service::Service(ServiceOptions options) : options_(std::move(options)), journal_(options_.stateFile) {
+Service::Service(ServiceOptions options)
+    : options_(std::move(options)), state_(options_.autoPay, options_.seed) {
     if (!options_.clock) options_.clock = [] { return std::time(nullptr); };
-    rng_.seed(options_.seed ? options_.seed
-                            : std::random_device{}() ^ ((unsigned long long)std::random_device{}() << 32));
 }
 
-Reply Service::Handle(const std::string& method, const std::string& path, const Query& query, const std::string& body) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    change_ = Change{};
-    change_.feedbackSeq = feedbackSeq_;
+Reply Service::Handle(const std::string& method, const std::string& path, const Query& query,
+                      const std::string& body) {
+    try {
+        return Serve(method, path, query, body);
+    } catch (const Refusal& r) {
+        return Failure(r.status, r.message);
+    } catch (const std::exception& e) {
+        return Json(500, Envelope(false, std::string("internal error: ") + e.what(), "internal error"));
+    } catch (...) { return Json(500, Envelope(false, "internal error", "internal error")); }
+}
+
+Reply Service::Serve(const std::string& method, const std::string& path, const Query& query,
+                     const std::string& body) {
+    const Route& route = RouteOf(method, path);
+    Request r{path, query, route.takesBody ? ParseBody(body) : json(), options_.clock(), nullptr};
+    if (options_.autoPay) SettleDue(r.now);
+    Pending me;
+    Reply reply = route.read ? Read(route, r, me) : Write(route, r, me);
+    if (std::string error = Saved(me); !error.empty()) return NotSaved(error);
+    CompactIfDue();
+    return reply.make ? reply.make() : reply;
+}
+
+Reply Service::Read(const Route& route, const Request& r, Pending& me) {
+    std::shared_lock<SharedMutex> lock(mutex_);
     Reply reply;
     try {
-        Settle(options_.clock());
-        reply = Dispatch(method, path, query, body);
-    } catch (const Refusal& r) {
-        reply = Json(r.status, Envelope(false, r.message, UserText(r.message)));
-    } catch (const std::exception& e) {
-        reply = Json(500, Envelope(false, std::string("internal error: ") + e.what(), "internal error"));
-    } catch (...) { reply = Json(500, Envelope(false, "internal error", "internal error")); }
-    return Commit(lock, std::move(reply));
+        reply = route.read(state_, r);
+    } catch (const Refusal& refusal) { reply = Failure(refusal.status, refusal.message); }
+    Keep(me, Change{});
+    return reply;
 }
 
-Reply Service::Dispatch(const std::string& method, const std::string& path, const Query& query,
-                        const std::string& body) {
-    using Handler = Reply (*)(Service&, const Request&);
-    struct Route {
-        const char* method;
-        const char* path;
-        Handler handle;
+Reply Service::Write(const Route& route, Request& r, Pending& me) {
+    std::unique_lock<SharedMutex> lock(mutex_);
+    r.unlocked = [this, &lock](const std::function<void()>& work) {
+        if (state_.Changing()) throw std::logic_error("the lock may be released only before a change's first edit");
+        lock.unlock();
+        try {
+            work();
+        } catch (...) {
+            lock.lock();
+            throw;
+        }
+        lock.lock();
     };
-    // Lambdas written here may call the private endpoints.
-    static const Route routes[] = {
-        {"GET", "/api/v1/account/status", [](Service& s, const Request& r) { return s.AccountStatus(r.query); }},
-        {"POST", "/api/v1/user/profile", [](Service& s, const Request& r) { return s.Profile(r.Body()); }},
-        {"POST", "/api/v1/deal/feedback/list", [](Service& s, const Request& r) { return s.FeedbackList(r.Body()); }},
-        {"POST", "/api/v1/client/update", [](Service& s, const Request& r) { return s.ClientUpdate(r.Body()); }},
-        {"POST", "/api/v1/deal/create", [](Service& s, const Request& r) { return s.Create(r.Body()); }},
-        {"POST", "/api/v1/deal/status", [](Service& s, const Request& r) { return s.Status(r.Body()); }},
-        {"POST", "/api/v1/deal/complete", [](Service& s, const Request& r) { return s.Complete(r.Body()); }},
-        {"POST", "/api/v1/deal/cancel", [](Service&, const Request& r) { return RedirectToCommit(r); }},
-        {"POST", "/api/v1/deal/cancel/commit", [](Service& s, const Request& r) { return s.Cancel(r.Body()); }},
-        {"POST", "/api/v1/deal/feedback", [](Service&, const Request& r) { return RedirectToCommit(r); }},
-        {"POST", "/api/v1/deal/feedback/commit",
-         [](Service& s, const Request& r) { return s.Negative(r.Body(), r.query); }},
-        {"POST", "/dev/v1/deal/pay", [](Service& s, const Request& r) { return s.Pay(r.Body()); }},
-    };
-    for (const Route& route : routes) {
-        if (path != route.path) continue;
-        if (!MethodFits(method, route.method)) Refuse(405, path + " takes " + route.method + ", not " + method);
-        return route.handle(*this, Request{path, query, body});
+    Reply reply;
+    try {
+        reply = route.change(state_, r);
+    } catch (const Refusal& refusal) {
+        state_.Abandon();
+        reply = Failure(refusal.status, refusal.message);
+    } catch (...) {
+        state_.Abandon();
+        throw;
     }
-    Refuse(404, "unknown path " + path);
+    Keep(me, state_.Finish());
+    return reply;
+}
+
+// A reply also waits for the changes it may have seen, so that it never
+// shows what a failed save then undoes.
+void Service::Keep(Pending& me, Change change) {
+    if (!commit_) {
+        // Nothing to wait for; what the change replaced (a url list of a
+        // million, say) is freed with `me`, after the lock.
+        me.change = std::move(change);
+        return;
+    }
+    if (change.Empty()) {
+        commit_->Watch(me);
+    } else if (commit_->IsOpen()) {
+        commit_->Enqueue(me, std::move(change));
+    } else {  // no journal to append to: only a fresh snapshot saves the change
+        me.error = SaveWhole();
+        if (!me.error.empty()) {
+            state_.Undo(change);
+            Log("velk-devd: " + commit_->Path() + ": state not saved, the change is undone: " + me.error);
+        }
+    }
+}
+
+std::string Service::Saved(Pending& me) {
+    if (!me.waits) return me.error;
+    if (!me.change.Empty()) commit_->Submit(me, RecordOf(me));
+    while (!commit_->Await(me)) Fail();
+    return me.error;
+}
+
+// What was not synced may be lost: every change not yet saved is undone,
+// newest first, and its request answered with the failure.
+void Service::Fail() {
+    std::unique_lock<SharedMutex> lock(mutex_);
+    size_t undone = 0;
+    const std::string error = commit_->Fail([this](const Change& c) { state_.Undo(c); }, undone);
+    Log("velk-devd: " + commit_->Path() + ": state not saved, " + std::to_string(undone) +
+        (undone == 1 ? " change" : " changes") + " undone: " + error);
+}
+
+// A change of its own, before the request's: a refusal of the request must
+// not undo it.
+void Service::SettleDue(std::time_t now) {
+    {
+        std::shared_lock<SharedMutex> lock(mutex_);
+        if (!state_.AnyDue(now)) return;
+    }
+    Pending me;
+    {
+        std::unique_lock<SharedMutex> lock(mutex_);
+        state_.Settle(now);
+        Keep(me, state_.Finish());
+    }
+    Saved(me);  // a failure is logged; the request goes on with the state as it is then
+}
+
+void Service::CompactIfDue() {
+    if (!commit_ || !commit_->ClaimCompaction(false)) return;
+    const std::string error = Compact();
+    if (error.empty()) {
+        if (compactFailing_.exchange(false)) Log("velk-devd: " + commit_->Path() + ": state compacted again");
+    } else if (!compactFailing_.exchange(true)) {
+        Log("velk-devd: " + commit_->Path() + ": state not compacted (the journal goes on; logged once until it is): " +
+            error);
+    }
+}
+
+// The snapshot is taken under the shared lock, written without it.
+std::string Service::Compact() {
+    Snapshot snapshot;
+    long long seq = 0;
+    {
+        std::shared_lock<SharedMutex> lock(mutex_);
+        snapshot = state_.Take();
+        seq = commit_->NextSeq() - 1;
+    }
+    Parts text;
+    try {
+        text = SnapshotText(snapshot, seq);
+    } catch (const std::exception&) {}
+    return commit_->Compact(text, seq);
+}
+
+// Under the exclusive lock, with the change made.
+std::string Service::SaveWhole() {
+    if (!commit_->ClaimCompaction(true)) return "the state file is being written";
+    const long long seq = commit_->NextSeq();
+    Parts text;
+    try {
+        text = SnapshotText(state_.Take(), seq);
+    } catch (const std::exception&) {}
+    return commit_->Compact(text, seq);
+}
+
+std::string Service::Load() {
+    const std::string& given = options_.stateFile;
+    if (given.empty()) return "";
+    std::string error;
+    const std::string path = ResolvedPath(given, error);
+    if (!error.empty()) return given + ": " + error;
+    if (error = lock_.Take(path, given); !error.empty()) return error;
+    LoadedFile loaded;
+    {
+        std::unique_lock<SharedMutex> lock(mutex_);
+        if (error = LoadStateFile(path, state_, loaded); !error.empty()) return given + ": " + error;
+    }
+    if (loaded.dropped)
+        Log("velk-devd: " + path + ": dropped its last record, " + std::to_string(loaded.dropped) +
+            " bytes torn by a crash (it was never acknowledged)");
+    commit_ = std::make_unique<GroupCommit>(path);
+    commit_->RemoveStaleTemps();
+    commit_->Start(loaded);
+    // A file that holds a snapshot of this format and nothing more is
+    // compact already. When no fresh snapshot can be written, changes go on
+    // after the last whole record.
+    if (loaded.current && loaded.ends.empty() && !loaded.dropped && commit_->Reopen(loaded).empty()) {
+    } else if (commit_->ClaimCompaction(true); !(error = Compact()).empty()) {
+        Log("velk-devd: " + path + ": state not compacted at start: " + error);
+        compactFailing_ = true;
+        error = loaded.missing   ? "there is no state file yet"
+                : loaded.current ? commit_->Reopen(loaded)
+                                 : "the state file is of an earlier format";
+        if (!error.empty()) Log("velk-devd: " + path + ": " + error + "; changes fail until the state file can be written");
+    }
+    malloc_trim(0);  // what reading the file took goes back to the system
+    return "";
+}
+
+json Service::StateJson() const {
+    Snapshot snapshot;
+    {
+        std::shared_lock<SharedMutex> lock(mutex_);
+        snapshot = state_.Take();
+    }
+    return json::parse(StateDocument(snapshot));
 }
 
 }  // namespace devd

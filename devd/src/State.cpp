@@ -1,215 +1,207 @@
-// The state as JSON, in snapshots and records of changes, and the state file
-// read at start.
-#include "Log.h"
-#include "Service.h"
-#include "ServiceHelpers.h"
+#include "State.h"
+
+#include <cstring>
+#include <stdexcept>
 
 namespace devd {
 
-namespace {
+const char* const kWaiting = "Waiting for payment";
+const char* const kPaid = "Paid";
+const char* const kCompleted = "Completed";
+const char* const kCancelled = "Cancelled";
 
-// The first format was one JSON document; the second is a journal: such a
-// document (the snapshot) on the first line, then a record per change.
-const char* const kFormat = "velk-devd state 2";
-const char* const kFirstFormat = "velk-devd state 1";
+State::State(std::optional<long long> autoPay, unsigned long long seed) : autoPay_(autoPay), indexes_(autoPay) {
+    rng_.seed(seed ? seed : std::random_device{}() ^ ((unsigned long long)std::random_device{}() << 32));
+}
 
-// Each stored member is named once, in the field lists below; Writer and
-// Reader make the same list save or load it.
-struct Writer {
-    json& j;
-    template <class T>
-    void operator()(const char* name, const T& value) const {
-        j[name] = value;
+DealPtr State::FindDeal(const std::string& key) const {
+    const size_t* index = dealIndex_.Find(key);
+    return index ? deals_[*index] : nullptr;
+}
+
+AccountPtr State::FindAccount(const std::string& address) const {
+    auto it = accounts_.find(address);
+    return it == accounts_.end() ? nullptr : it->second;
+}
+
+void State::EachFeedback(bool newestFirst, const std::string* seller, const std::string* customer,
+                         const std::function<bool(const DealPtr&)>& take) const {
+    indexes_.EachFeedback(newestFirst, seller, customer, [&](size_t index) { return take(deals_[index]); });
+}
+
+Snapshot State::Take() const {
+    Snapshot s;
+    s.deals = deals_;
+    s.accounts.reserve(accounts_.size());
+    for (auto& [address, account] : accounts_) s.accounts.push_back(account);
+    s.feedbackSeq = feedbackSeq_;
+    return s;
+}
+
+std::shared_ptr<Deal> State::Edit(const Deal& deal) {
+    const size_t* found = dealIndex_.Find(deal.code);
+    if (!found) throw std::logic_error("an edit of a deal that is not stored");
+    const size_t index = *found;
+    for (size_t k = 0; k < change_.deals.size(); ++k)
+        if (change_.deals[k].index == index) return dealCopies_[k];
+    auto copy = std::make_shared<Deal>(*deals_[index]);
+    change_.deals.push_back({index, deals_[index], nullptr});
+    dealCopies_.push_back(copy);
+    deals_[index] = copy;
+    return copy;
+}
+
+AccountPtr State::Replace(Account account) {
+    for (size_t k = 0; k < change_.accounts.size(); ++k) {
+        if (change_.accounts[k].address != account.address) continue;
+        *accountCopies_[k] = std::move(account);
+        return accountCopies_[k];
     }
-};
+    AccountPtr& stored = accounts_.at(account.address);
+    auto copy = std::make_shared<Account>(std::move(account));
+    change_.accounts.push_back({copy->address, stored, nullptr});
+    accountCopies_.push_back(copy);
+    stored = copy;
+    return copy;
+}
 
-struct Reader {
-    const json& j;
-    template <class T>
-    void operator()(const char* name, T& value) const {
-        j.at(name).get_to(value);
+DealPtr State::Add(Deal deal) {
+    const size_t index = deals_.size();
+    if (dealIndex_.Find(deal.code) || dealIndex_.Find(deal.payAddress))
+        throw std::logic_error("a new deal must have a code and a payment address of its own");
+    auto added = std::make_shared<Deal>(std::move(deal));
+    dealIndex_.Add(added->code, index);
+    dealIndex_.Add(added->payAddress, index);
+    deals_.push_back(added);
+    change_.deals.push_back({index, nullptr, nullptr});
+    dealCopies_.push_back(added);
+    return added;
+}
+
+AccountPtr State::Add(Account account) {
+    auto added = std::make_shared<Account>(std::move(account));
+    if (!accounts_.emplace(added->address, added).second) throw std::logic_error("the account exists");
+    change_.accounts.push_back({added->address, nullptr, nullptr});
+    accountCopies_.push_back(added);
+    return added;
+}
+
+long long State::NextFeedbackSeq() { return ++feedbackSeq_; }
+
+std::string State::Random(const char* alphabet, size_t n) {
+    std::uniform_int_distribution<size_t> pick(0, std::strlen(alphabet) - 1);
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += alphabet[pick(rng_)];
+    return s;
+}
+
+void State::Settle(std::time_t now) {
+    if (!autoPay_) return;
+    for (auto [index, paidAt] : indexes_.Due(now)) {
+        std::shared_ptr<Deal> d = Edit(*deals_[index]);
+        d->state = kPaid;
+        d->paidAt = paidAt;
     }
-};
-
-template <class D, class F>
-void DealFields(D& d, F&& field) {
-    field("code", d.code);
-    field("payAddress", d.payAddress);
-    field("at", d.at);
-    field("type", d.type);
-    field("seller", d.seller);
-    field("customer", d.customer);
-    field("sum", d.sum);
-    field("salt", d.salt);
-    field("date", d.date);
-    field("until", d.until);
-    field("leaveBefore", d.leaveBefore);
-    field("paidAt", d.paidAt);
-    field("closedAt", d.closedAt);
-    field("state", d.state);
-    field("cancelReason", d.cancelReason);
 }
 
-template <class B, class F>
-void FeedbackFields(B& f, F&& field) {
-    field("status", f.status);
-    field("comments", f.comments);
-    field("date", f.date);
-    field("refund", f.refund);
-    field("byCustomer", f.byCustomer);
-    field("seq", f.seq);
-}
-
-template <class A, class F>
-void AccountFields(A& a, F&& field) {
-    field("address", a.address);
-    field("created", a.created);
-    field("urls", a.urls);
-    field("bitmessages", a.bitmessages);
-    field("pgp", a.pgp);
-}
-
-json DealJson(const Deal& d) {
-    json j = json::object();
-    DealFields(d, Writer{j});
-    if (d.feedback) {
-        json f = json::object();
-        FeedbackFields(*d.feedback, Writer{f});
-        j["feedback"] = f;
+Change State::Finish() {
+    for (size_t k = 0; k < change_.deals.size(); ++k) {
+        Change::DealEdit& e = change_.deals[k];
+        e.after = dealCopies_[k];
+        indexes_.Update(e.index, e.before.get(), e.after.get());
     }
-    return j;
+    for (size_t k = 0; k < change_.accounts.size(); ++k) change_.accounts[k].after = accountCopies_[k];
+    change_.feedbackSeq = feedbackSeq_;
+    Change done = std::move(change_);
+    Reset();
+    return done;
 }
 
-Deal DealFromJson(const json& j) {
-    Deal d;
-    DealFields(d, Reader{j});
-    if (j.contains("feedback")) {
-        Feedback f;
-        FeedbackFields(f, Reader{j.at("feedback")});
-        d.feedback = f;
-    }
-    return d;
+void State::Abandon() {
+    Revert(change_, false);
+    Reset();
 }
 
-json AccountJson(const Account& a) {
-    json j = json::object();
-    AccountFields(a, Writer{j});
-    return j;
+void State::Undo(const Change& change) {
+    if (Changing()) throw std::logic_error("undo in the middle of a change");
+    Revert(change, true);
+    Reset();
 }
 
-Account AccountFromJson(const json& j) {
-    Account a;
-    AccountFields(a, Reader{j});
-    return a;
+void State::Reset() {
+    change_ = Change{};
+    change_.feedbackSeqBefore = feedbackSeq_;
+    dealCopies_.clear();
+    accountCopies_.clear();
 }
 
-}  // namespace
-
-json Service::StateJson() const {
-    json state;
-    state["format"] = kFormat;
-    state["feedbackSeq"] = feedbackSeq_;
-    state["deals"] = json::array();
-    for (const Deal& d : deals_) state["deals"].push_back(DealJson(d));
-    state["accounts"] = json::array();
-    for (auto& [address, a] : accounts_) state["accounts"].push_back(AccountJson(a));
-    return state;
-}
-
-// Only what the change touched, as it is now.
-json Service::RecordJson(const Change& change) const {
-    json record = json::object();
-    record["feedbackSeq"] = feedbackSeq_;
-    if (!change.deals.empty()) {
-        json& deals = record["deals"] = json::array();
-        for (auto& [index, before] : change.deals) deals.push_back(DealJson(deals_[index]));
-    }
-    if (!change.accounts.empty()) {
-        json& accounts = record["accounts"] = json::array();
-        for (auto& [address, before] : change.accounts) {
-            auto it = accounts_.find(address);
-            if (it != accounts_.end()) accounts.push_back(AccountJson(it->second));
+// An added deal is the last one when it goes: the changes after it went first.
+void State::Revert(const Change& change, bool reindex) {
+    for (auto it = change.deals.rbegin(); it != change.deals.rend(); ++it) {
+        if (reindex) indexes_.Update(it->index, it->after.get(), it->before.get());
+        if (it->before) {
+            deals_[it->index] = it->before;
+        } else {
+            dealIndex_.Erase(deals_.back()->code);
+            dealIndex_.Erase(deals_.back()->payAddress);
+            deals_.pop_back();
         }
     }
-    return record;
-}
-
-void Service::IndexDeal(size_t index) {
-    const Deal& d = deals_[index];
-    for (const std::string* key : {&d.code, &d.payAddress}) {
-        auto [it, fresh] = dealIndex_.emplace(*key, index);
-        if (!fresh && it->second != index)
-            throw std::runtime_error("the deal code or payment address " + *key + " appears twice");
+    for (auto it = change.accounts.rbegin(); it != change.accounts.rend(); ++it) {
+        if (it->before)
+            accounts_[it->address] = it->before;
+        else
+            accounts_.erase(it->address);
     }
+    feedbackSeq_ = change.feedbackSeqBefore;
 }
 
-void Service::FromJson(const json& s) {
-    const std::string format = s.value("format", "");
-    if (format != kFormat && format != kFirstFormat)
-        throw std::runtime_error(std::string("not a velk-devd state file (no \"format\": \"") + kFormat + "\")");
+void State::Load(DealPtr d, bool fromRecord) {
+    if (d->feedback && d->feedback->seq < 0) throw std::runtime_error("deal " + d->code + ": negative feedback seq");
+    const size_t index = deals_.size();
+    const size_t at = dealIndex_.Add(d->code, index);
+    if (at != index && deals_[at]->code == d->code) {
+        if (!fromRecord) throw std::runtime_error("deal code " + d->code + " appears twice");
+        if (deals_[at]->payAddress != d->payAddress)
+            throw std::runtime_error("deal " + d->code + " changes its payment address");
+        deals_[at] = std::move(d);
+        return;
+    }
+    for (const std::string* key : {&d->code, &d->payAddress})
+        if (dealIndex_.Add(*key, index) != index)
+            throw std::runtime_error("the deal code or payment address " + *key + " appears twice");
+    deals_.push_back(std::move(d));
+}
+
+void State::Load(Account a, bool fromRecord) {
+    if (!fromRecord && accounts_.count(a.address)) throw std::runtime_error("account " + a.address + " appears twice");
+    const std::string address = a.address;
+    accounts_[address] = std::make_shared<const Account>(std::move(a));
+}
+
+void State::LoadFeedbackSeq(long long seq) {
+    if (seq < 0) throw std::runtime_error("feedbackSeq is negative: " + std::to_string(seq));
+    feedbackSeq_ = seq;
+}
+
+void State::Reserve(size_t deals) {
+    deals_.reserve(deals);
+    dealIndex_.Reserve(2 * deals);
+}
+
+void State::Clear() {
     deals_.clear();
-    dealIndex_.clear();
+    dealIndex_.Clear();
     accounts_.clear();
     feedbackSeq_ = 0;
-    ApplyRecord(s, true);
+    indexes_.Clear();
+    Reset();
 }
 
-// A snapshot and a record have the same members. The deals and accounts of a
-// record replace those of the same code or address, or come in addition; in
-// a snapshot each appears once.
-void Service::ApplyRecord(const json& r, bool isSnapshot) {
-    for (const json& j : r.value("deals", json::array())) {
-        Deal d = DealFromJson(j);
-        if (d.feedback && d.feedback->seq < 0) throw std::runtime_error("deal " + d.code + ": negative feedback seq");
-        auto it = dealIndex_.find(d.code);
-        if (it != dealIndex_.end() && isSnapshot) throw std::runtime_error("deal code " + d.code + " appears twice");
-        if (it != dealIndex_.end()) {
-            if (deals_[it->second].payAddress != d.payAddress)
-                throw std::runtime_error("deal " + d.code + " changes its payment address");
-            deals_[it->second] = std::move(d);
-            continue;
-        }
-        deals_.push_back(std::move(d));
-        IndexDeal(deals_.size() - 1);
-    }
-    for (const json& j : r.value("accounts", json::array())) {
-        Account a = AccountFromJson(j);
-        if (isSnapshot && accounts_.count(a.address))
-            throw std::runtime_error("account " + a.address + " appears twice");
-        accounts_[a.address] = std::move(a);
-    }
-    feedbackSeq_ = r.at("feedbackSeq").get<long long>();
-    if (feedbackSeq_ < 0) throw std::runtime_error("feedbackSeq is negative: " + std::to_string(feedbackSeq_));
-}
-
-std::string Service::Load() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::string& path = options_.stateFile;
-    if (path.empty()) return "";
-    JournalText text;
-    bool missing = false;
-    if (std::string error = ReadJournal(path, text, missing); !error.empty()) return path + ": " + error;
-    if (!missing) {
-        try {
-            FromJson(text.snapshot);
-        } catch (const std::exception& e) { return path + ": " + e.what(); }
-        for (size_t i = 0; i < text.records.size(); ++i) {
-            try {
-                ApplyRecord(text.records[i], false);
-            } catch (const std::exception& e) { return path + ": line " + std::to_string(i + 2) + ": " + e.what(); }
-        }
-        if (text.dropped)
-            Log("velk-devd: " + path + ": dropped its last record, " + std::to_string(text.dropped) +
-                " bytes cut short by a crash (it was never acknowledged)");
-    }
-    journal_.RemoveStaleTemps();
-    // When no fresh snapshot can be written, changes go on after the last whole record.
-    if (std::string error = Compact(); !error.empty()) {
-        Log("velk-devd: state not compacted at start: " + error);
-        if (!missing) error = journal_.Reopen(text.wholeSize);
-        if (!error.empty()) Log("velk-devd: " + error + "; changes fail until the state file can be written");
-    }
-    return "";
+void State::Loaded() {
+    indexes_.Clear();
+    for (size_t i = 0; i < deals_.size(); ++i) indexes_.Update(i, nullptr, deals_[i].get());
+    Reset();
 }
 
 }  // namespace devd

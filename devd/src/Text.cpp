@@ -72,19 +72,27 @@ std::string EscapeHtml(const std::string& text) {
 }
 
 // A paid word standing alone gets its first letter written as a character
-// reference: the same text in HTML, but no longer the word for a client's search.
-std::string BreakPaidWords(std::string esc) {
-    for (const char* word : {"Paid", "Completed", "Executed"}) {
-        const size_t len = std::strlen(word);
-        for (size_t pos = esc.find(word); pos != std::string::npos; pos = esc.find(word, pos + 1)) {
-            if (IsWholeWordAt(esc, pos, len)) {
-                std::string ref = "&#" + std::to_string((unsigned char)esc[pos]) + ";";
-                esc.replace(pos, 1, ref);
-                pos += ref.size();
-            }
+// reference: the same text in HTML, but no longer the word for a client's
+// search. One pass, however many there are.
+std::string BreakPaidWords(const std::string& esc) {
+    static const char* const kWords[] = {"Paid", "Completed", "Executed"};
+    std::string out;
+    out.reserve(esc.size());
+    for (size_t pos = 0; pos < esc.size();) {
+        const char* found = nullptr;
+        for (const char* word : kWords)
+            if (esc[pos] == word[0] && esc.compare(pos, std::strlen(word), word) == 0 &&
+                IsWholeWordAt(esc, pos, std::strlen(word)))
+                found = word;
+        if (!found) {
+            out += esc[pos++];
+            continue;
         }
+        out += "&#" + std::to_string((unsigned char)found[0]) + ";";
+        out.append(found + 1);
+        pos += std::strlen(found);
     }
-    return esc;
+    return out;
 }
 }  // namespace
 

@@ -2,10 +2,11 @@
 
 namespace devd {
 
-WorkerPool::~WorkerPool() { shutdown(); }
+WorkerPool::~WorkerPool() { Shutdown(); }
 
-void WorkerPool::enqueue(std::function<void()> job) {
+void WorkerPool::Run(std::function<void()> job) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) return;
     jobs_.push_back(std::move(job));
     // A waking thread leaves the idle count only when it takes a job, so
     // jobs beyond the idle threads find no thread yet.
@@ -13,14 +14,15 @@ void WorkerPool::enqueue(std::function<void()> job) {
     wake_.notify_one();
 }
 
-void WorkerPool::shutdown() {
+void WorkerPool::Shutdown() {
+    std::vector<std::thread> threads;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        threads.swap(threads_);
     }
     wake_.notify_all();
-    for (std::thread& t : threads_)
-        if (t.joinable()) t.join();
+    for (std::thread& t : threads) t.join();
 }
 
 void WorkerPool::Work() {

@@ -1,9 +1,7 @@
-// The threads that serve connections: one per connection being served,
-// started when a connection finds every thread busy, up to a maximum. A slow
-// client holds one thread, never the others.
+// The threads that serve requests: one per request being served, started
+// when a request finds every thread busy, up to a maximum (then it waits
+// its turn). A slow request holds one thread, never the others.
 #pragma once
-#include <httplib.h>
-
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -13,14 +11,16 @@
 
 namespace devd {
 
-class WorkerPool : public httplib::TaskQueue {
+class WorkerPool {
 public:
     explicit WorkerPool(size_t maxThreads) : max_(maxThreads) {}
-    ~WorkerPool() override;
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void enqueue(std::function<void()> job) override;
+    void Run(std::function<void()> job);
     // Runs what is queued, then ends every thread.
-    void shutdown() override;
+    void Shutdown();
 
 private:
     void Work();

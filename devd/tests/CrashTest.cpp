@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Bodies.h"
 #include "DaemonProcess.h"
 #include "RawHttp.h"
 
@@ -24,9 +25,7 @@ constexpr int kCycles = 4;
 constexpr int kWriters = 8;
 constexpr auto kWriting = std::chrono::milliseconds(400);
 
-const std::string kCreate =
-    R"({"at":"shop.example","type":"prepayment","seller":{"address":"S"},"customer":{"address":"C"},)"
-    R"("payment":{"sum":"0.5"}})";
+const std::string kCreate = CreateBody().dump();
 
 struct Acknowledged {
     std::mutex mutex;

@@ -16,7 +16,7 @@ namespace devd_test {
 namespace {
 
 constexpr auto kStartLimit = std::chrono::seconds(10);
-constexpr auto kPoll = std::chrono::milliseconds(10);
+constexpr auto kPoll = std::chrono::milliseconds(2);
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);
@@ -50,7 +50,8 @@ DaemonProcess::DaemonProcess(const std::vector<std::string>& options) {
             port_ = std::stoi(port);
             return;
         }
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        if (int status = 0; waitpid(pid_, &status, WNOHANG) == pid_) {
+            endedAtStart_ = status;
             pid_ = -1;
             return;
         }

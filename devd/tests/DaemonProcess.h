@@ -18,6 +18,9 @@ public:
     DaemonProcess& operator=(const DaemonProcess&) = delete;
 
     int Port() const { return port_; }  // 0 when it did not start
+    pid_t Pid() const { return pid_; }
+    // The wait status of a daemon that ended before it listened.
+    std::optional<int> EndedAtStart() const { return endedAtStart_; }
     void Signal(int sig) const;
     // The wait status once it has ended, waiting at most `limit`.
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
@@ -29,6 +32,7 @@ private:
     std::string dir_;
     pid_t pid_ = -1;
     int port_ = 0;
+    std::optional<int> endedAtStart_;
 };
 
 }  // namespace devd_test

@@ -328,6 +328,26 @@ TEST_F(DevdTest, AccountStatusAndUpdate) {
     EXPECT_EQ(update(json::object())["result"]["success"], false);
 }
 
+// Each row goes on from the list the rows before it left.
+TEST_F(DevdTest, UrlEditsApplyInOrder) {
+    NewDeal();
+    const struct {
+        std::vector<std::string> edits;
+        std::vector<std::string> urls;
+    } rows[] = {
+        {{"+a", "b", "+a"}, {"a", "b"}},  // added once, in order
+        {{"-a", "+a"}, {"b", "a"}},       // taken out and put back: at the end
+        {{"+c", "-c", "d"}, {"b", "a", "d"}},
+        {{"-x", "-b"}, {"a", "d"}},  // taking out what is not there does nothing
+    };
+    for (const auto& row : rows) {
+        json r = Post("/api/v1/client/update",
+                      {{"address", "SELLER1"}, {"date", FormatDay(kNow)}, {"sign", "SIG"}, {"url", row.edits}});
+        EXPECT_EQ(r["result"]["success"], true) << r.dump();
+        EXPECT_EQ(Post("/api/v1/user/profile", {{"code", "SELLER1"}})["urls"], json(row.urls)) << json(row.edits);
+    }
+}
+
 TEST_F(DevdTest, AutoPay) {
     ServiceOptions o = Opts();
     o.autoPay = 30;

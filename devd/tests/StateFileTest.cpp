@@ -8,85 +8,40 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "DevdFixture.h"
+#include "StateFileFixture.h"
 
 using namespace devd_test;
 namespace fs = std::filesystem;
 
 namespace {
 
-class StateFileTest : public DevdTest {
-protected:
-    fs::path dir = Mkdtemp();
-    std::string file = (dir / "state.json").string();
-
-    ~StateFileTest() override { fs::remove_all(dir); }
-
-    static fs::path Mkdtemp() {
-        std::string name = (fs::temp_directory_path() / "devd-state-XXXXXX").string();
-        EXPECT_NE(mkdtemp(name.data()), nullptr);
-        return name;
-    }
-    // A new service on the state file, as at a restart; the error text of its load.
-    std::string Restart() {
-        ServiceOptions o = Opts();
-        o.stateFile = file;
-        service = std::make_unique<Service>(o);
-        return service->Load();
-    }
-    // A restart loads the state as it is now.
-    void ExpectRestartKeepsTheState() {
-        const json state = service->StateJson();
-        ASSERT_EQ(Restart(), "");
-        EXPECT_EQ(service->StateJson(), state);
-    }
-    std::string Text() const {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Write(const std::string& text) const { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
-    size_t Lines() const {
-        const std::string t = Text();
-        return (size_t)std::count(t.begin(), t.end(), '\n');
-    }
-    json Snapshot(const json& deals, long long feedbackSeq) const {
-        return {{"format", "velk-devd state 2"},
-                {"feedbackSeq", feedbackSeq},
-                {"deals", deals},
-                {"accounts", json::array()}};
-    }
-};
-
 TEST_F(StateFileTest, EachChangeAppendsOneRecordAndAStartCompacts) {
     ASSERT_EQ(Restart(), "");
-    EXPECT_EQ(Lines(), 1u);  // the snapshot of an empty state
-    json rec = NewDeal();    // a creation, then a lookup that changes nothing
-    EXPECT_EQ(Lines(), 2u);
+    EXPECT_EQ(Records(), 0u);  // the snapshot of an empty state
+    json rec = NewDeal();      // a creation, then a lookup that changes nothing
+    EXPECT_EQ(Records(), 1u);
     Pay(rec);
-    EXPECT_EQ(Lines(), 3u);
+    EXPECT_EQ(Records(), 2u);
     const std::string before = Text();
     const json state = service->StateJson();
 
     ASSERT_EQ(Restart(), "");
     EXPECT_EQ(service->StateJson(), state);
-    EXPECT_EQ(Lines(), 1u);
+    EXPECT_EQ(Records(), 0u);
     EXPECT_LT(Text().size(), before.size());
 }
 
 TEST_F(StateFileTest, CompactsWhenTheJournalHasGrown) {
     ASSERT_EQ(Restart(), "");
-    size_t longest = 0;  // until a compaction shortens the file
-    for (int i = 0; i < 400 && Lines() >= longest; ++i) {
-        longest = Lines();
+    size_t longest = 0;  // until a compaction folds the records into the snapshot
+    for (int i = 0; i < 400 && Records() >= longest; ++i) {
+        longest = Records();
         NewDeal();
     }
     EXPECT_GT(longest, 100u);  // a small state is not rewritten at every change
-    EXPECT_EQ(Lines(), 1u) << "no compaction in 400 changes";
+    EXPECT_EQ(Records(), 0u) << "no compaction in 400 changes";
     ExpectRestartKeepsTheState();
 }
 
@@ -159,9 +114,9 @@ TEST_F(StateFileTest, AFileOfTheFirstFormatLoads) {
     first["format"] = "velk-devd state 1";
     Write(first.dump(1) + "\n");  // one document over many lines
     ASSERT_EQ(Restart(), "");
-    first["format"] = "velk-devd state 2";
+    first["format"] = "velk-devd state 3";
     EXPECT_EQ(service->StateJson(), first);
-    EXPECT_EQ(Lines(), 1u);
+    EXPECT_EQ(Records(), 0u);
 }
 
 TEST_F(StateFileTest, TemporaryFilesOfAnInterruptedSaveAreRemovedAtStart) {
@@ -195,6 +150,8 @@ TEST_F(StateFileTest, AChangeThatCannotBeSavedIsUndoneAndAnsweredAsAFailure) {
     EXPECT_EQ(status, 500);
     EXPECT_EQ(reply["result"]["success"], false);
     EXPECT_EQ(reply["result"]["message"].get<std::string>().rfind("state not saved: ", 0), 0u) << reply.dump();
+    EXPECT_EQ(reply.dump().find(dir.string()), std::string::npos) << "a client is shown the path";
+    EXPECT_EQ(Decode(reply["payload"]).find(dir.string()), std::string::npos) << "a client is shown the path";
     EXPECT_EQ(after, saved) << "the change stayed in memory";
     ASSERT_EQ(Restart(), "");
     EXPECT_EQ(service->StateJson(), saved) << "what was acknowledged is not what was saved";

@@ -33,6 +33,15 @@ TEST(Text, UserTextNeverNamesAPaidWord) {
     }
 }
 
+TEST(Text, EveryPaidWordOfALongTextIsBroken) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += i % 2 ? "Paid " : "Completed\n";
+    const std::string shown = UserText(text);
+    EXPECT_FALSE(HasWholeWord(shown, "Paid"));
+    EXPECT_FALSE(HasWholeWord(shown, "Completed"));
+    EXPECT_EQ(shown.size(), text.size() + 200000 * 4);  // each first letter as "&#NN;"
+}
+
 TEST(Text, Times) {
     EXPECT_EQ(FormatUtc(0), "1970-01-01 00:00:00 UTC");
     EXPECT_EQ(ParseUtc("2030-01-02 03:04:05 UTC"), ParseUtc("2030-01-02 03:04:05"));

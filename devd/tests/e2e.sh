@@ -184,7 +184,7 @@ persistence)
     new_deal; second=$deal
     stop_devd
     [[ -s $state ]] || fail "no state file"
-    head -n 1 "$state" | grep -q '"format":"velk-devd state 2"' || fail "not a state file"
+    head -n 1 "$state" | grep -q '"format":"velk-devd state 3"' || fail "not a state file"
     ls "$tmp" | grep -q '\.tmp\.' && fail "a temporary state file was left behind"
     start_devd --state "$state"
     cli deal status -i "$first";  rc_is 0; line "State: Paid"
@@ -205,8 +205,9 @@ persistence)
     ;;
 failed_save)
     state=$tmp/state.json
-    # A file size limit of 8 kB makes the saves fail after a few deals.
-    devd_cmd=(bash -c 'trap "" XFSZ; ulimit -f 8; exec "$@"' limited "$devd")
+    # A file size limit of 8 kB makes the saves fail after a few deals. The
+    # daemon is not shielded from SIGXFSZ: it must take EFBIG as a failed save.
+    devd_cmd=(bash -c 'ulimit -f 8; exec "$@"' limited "$devd")
     start_devd --state "$state"
     acked=()
     for _ in $(seq 40); do
@@ -218,7 +219,8 @@ failed_save)
     [[ ${#acked[@]} -gt 0 && ${#acked[@]} -lt 40 ]] || fail "${#acked[@]} deals saved before a failure"
     grep -q "state not saved" "$tmp/devd.log" || fail "the failed save is not logged"
     raw -d '{"type":"prepayment","seller":{"address":"S"},"customer":{"address":"C"},"payment":{"sum":"1"}}' "$addr/api/v1/deal/create"
-    has "HTTP 500"; has '"success":false'
+    has "HTTP 500"; has '"success":false'; hasnt "$tmp"   # the log names the file, a client is not shown it
+    kill -0 "$pid" || fail "velk-devd died of the file size limit"
     cli account status SELLER1; line "Deals as seller: ${#acked[@]} (positive feedback: 0)"
     kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; pid=""
     devd_cmd=("$devd")

@@ -1,23 +1,6 @@
-#include "ServiceHelpers.h"
+#include "Members.h"
 
 namespace devd {
-
-const char* const kWaiting = "Waiting for payment";
-const char* const kPaid = "Paid";
-const char* const kCompleted = "Completed";
-const char* const kCancelled = "Cancelled";
-
-void Refuse(int status, const std::string& message) { throw Refusal{status, message}; }
-
-Reply Json(int status, const json& value) {
-    return Reply{status, value.dump(-1, ' ', false, json::error_handler_t::replace), ""};
-}
-
-Reply Ok(const std::string& message, const std::string& preText, json extra) {
-    json env = Envelope(true, message, preText);
-    for (auto& [key, value] : extra.items()) env[key] = value;
-    return Json(200, env);
-}
 
 const json* Member(const json& obj, const char* name) {
     if (!obj.is_object()) return nullptr;

@@ -1,0 +1,105 @@
+// The state file's writer. A change is answered only once its record is on
+// the disk; the records of changes that come together share one write and
+// one sync. Records are written in the order of their numbers, each made by
+// its own request's thread without any lock, and compaction writes a fresh
+// snapshot without stopping the changes (the newest records are copied
+// over once it is written).
+//
+// Invariants, under mutex_:
+//  - Records are numbered from 1 up without gaps; nextSeq_ is the next.
+//    pending_ holds, in that order, every change whose record is not yet
+//    synced and every read waiting for the changes it saw.
+//  - Records up to synced_ are on the disk: in the file, after its snapshot,
+//    or in the snapshot. size_ is where the next record goes; ends_ says
+//    where each record after the snapshot ends.
+//  - Only the thread that has set busy_ touches the file, and it does so
+//    without mutex_. Compaction writes its new file beside it meanwhile.
+//  - After a failed write or sync (broken_) nothing more is written until
+//    Fail has undone every pending change and cut the file back to size_.
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "Journal.h"
+#include "State.h"
+#include "StateFile.h"
+
+namespace devd {
+
+// A request waiting for the state file: a change, for its record to be
+// synced, or a read, for the records of the changes it may have seen.
+struct Pending {
+    long long seq = 0;  // its record; for a read, the last record it may have seen
+    Change change;      // empty for a read
+    bool waits = false;  // it is on the pending list: the others go on under mutex_
+    std::string line;    // the record, once made
+    bool ready = false;
+    bool done = false;
+    std::string error;  // once done: why it was not saved (its change is undone), empty if it was
+};
+
+class GroupCommit {
+public:
+    explicit GroupCommit(std::string path) : journal_(std::move(path)) {}
+
+    const std::string& Path() const { return journal_.Path(); }
+
+    // ---- at start, before any other thread
+    void RemoveStaleTemps() const { journal_.RemoveStaleTemps(); }
+    // Numbers go on after what was loaded.
+    void Start(const LoadedFile& loaded);
+    // Appends after the loaded file's last whole record (when no snapshot could be written).
+    std::string Reopen(const LoadedFile& loaded);
+
+    // ---- under the service's lock (shared is enough for Watch)
+    bool IsOpen() const;
+    long long NextSeq() const;
+    // Numbers `change` and makes `me` wait for its record.
+    void Enqueue(Pending& me, Change change);
+    // Makes the read `me` wait for the records it may have seen, if any is not synced.
+    void Watch(Pending& me);
+
+    // ---- without the service's lock
+    // The record of `me` (empty: it could not be made, which fails the journal).
+    void Submit(Pending& me, std::string line);
+    // Waits until `me` is done, writing what is ready meanwhile. False when
+    // this thread found the journal broken and has to run Fail.
+    bool Await(Pending& me);
+
+    // Under the service's exclusive lock: gives `undo` every pending change,
+    // newest first, cuts the file back and answers the pending requests with
+    // the error, which it returns. `undone` is set to the number of changes.
+    std::string Fail(const std::function<void(const Change&)>& undo, size_t& undone);
+
+    // ---- compaction: one at a time, claimed first
+    // True when the journal has grown (or anyway, with `force`) and no other
+    // compaction runs: the caller then has to call Compact.
+    bool ClaimCompaction(bool force);
+    // Puts a file holding `snapshot` (the state up to record `seq`, in
+    // parts; none if it could not be made) and the records after it in place
+    // of the journal; an error text.
+    std::string Compact(const std::vector<std::string>& snapshot, long long seq);
+
+private:
+    bool BatchReady() const;
+    void WriteBatch(std::unique_lock<std::mutex>& lock);
+    void MarkDone();
+    long long TailStart(long long seq) const;
+
+    Journal journal_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Pending*> pending_;
+    long long nextSeq_ = 1, synced_ = 0;
+    long long size_ = 0, snapshotSeq_ = 0, snapshotEnd_ = 0, compactAt_ = 0;
+    std::deque<std::pair<long long, long long>> ends_;  // (record, end offset) after the snapshot
+    bool open_ = false, busy_ = false, compacting_ = false;
+    bool broken_ = false, failing_ = false;
+    std::string brokenError_;
+};
+
+}  // namespace devd
