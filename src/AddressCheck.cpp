@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Outcome.h"
+#include "TextPrefix.h"
 #include "Utf8.h"
 
 namespace {
@@ -11,19 +12,10 @@ const char* const kSchemes[] = {"http://", "https://"};
 // Host prefixes from which curl guesses a protocol when the URL has no scheme.
 const char* const kGuessedPrefixes[] = {"ftp.", "dict.", "ldap.", "imap.", "pop3.", "smtp."};
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (Lower(c) >= 'a' && Lower(c) <= 'f'); }
-
-bool StartsWithNoCase(const std::string& text, std::size_t at, const char* head) {
-    const std::size_t length = std::strlen(head);
-    if (text.size() - at < length) return false;
-    for (std::size_t i = 0; i < length; ++i)
-        if (Lower(text[at + i]) != head[i]) return false;
-    return true;
-}
+bool IsHex(char c) { return IsDigit(c) || (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f'); }
 
 // Where the host begins: after "http://" or "https://", else 0. Sets
 // refused for any other scheme: one curl would honour ("name:/") or any

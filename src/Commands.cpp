@@ -145,12 +145,40 @@ std::vector<std::string> AllSpellings() {
     for (const Option& option : GlobalOptions())
         for (std::string& spelling : option.spellings()) all.push_back(std::move(spelling));
     for (const Command& command : CommandTable())
-        for (const CommandOption& entry : command.options)
-            for (std::string& spelling : entry.option.spellings()) all.push_back(std::move(spelling));
+        for (std::string& spelling : command.spellings()) all.push_back(std::move(spelling));
     return all;
 }
 
+const Option* OptionSpelled(const std::string& token, const Command* command) {
+    for (const Option& option : GlobalOptions())
+        if (option.spelled(token)) return &option;
+    if (command) return command->find(token);
+    for (const Command& each : CommandTable())
+        if (const Option* option = each.find(token)) return option;
+    return nullptr;
+}
+
+std::vector<std::size_t> FreeTokens(const InputParser& input, const Command* command) {
+    std::vector<std::size_t> free;
+    const std::vector<std::string>& tokens = input.allTokens();
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Option* option = OptionSpelled(tokens[i], command);
+        if (!option)
+            free.push_back(i);
+        else if (option->takesValue())
+            ++i;
+    }
+    return free;
+}
+
 std::string Command::words() const { return std::string(group) + " " + name; }
+
+std::vector<std::string> Command::spellings() const {
+    std::vector<std::string> all;
+    for (const CommandOption& entry : options)
+        for (std::string& spelling : entry.option.spellings()) all.push_back(std::move(spelling));
+    return all;
+}
 
 const Option* Command::find(const std::string& spelling) const {
     for (const CommandOption& entry : options)
@@ -164,8 +192,8 @@ const Command* ChosenCommand(const InputParser& input) {
     return nullptr;
 }
 
-Outcome RunCommandLine(const InputParser& input, const Context& context) {
-    if (const Command* command = ChosenCommand(input)) {
+Outcome RunCommandLine(const InputParser& input, const Context& context, const Command* command) {
+    if (command) {
         if (HelpAsked(*command, input)) return Help(*command, context.isRussian);
         const CommandCall call(input, context, *command);
         for (const CommandOption& entry : command->options)

@@ -33,6 +33,8 @@ struct Command {
     std::string words() const;  // "deal complete"
     // The option one of whose spellings is spelling, or nullptr.
     const Option* find(const std::string& spelling) const;
+    // Every spelling of its options.
+    std::vector<std::string> spellings() const;
 };
 
 // A group word, and what a line that names none of its commands gets.
@@ -52,12 +54,20 @@ const std::vector<Option>& GlobalOptions();
 // Every spelling of every option: the global ones, then each command's.
 std::vector<std::string> AllSpellings();
 
+// The option a token spells: a global one, or one of the command's; with no
+// command, one of any command's. nullptr when the token spells none.
+const Option* OptionSpelled(const std::string& token, const Command* command);
+
+// The places of the tokens that are neither an option (as OptionSpelled
+// reads them) nor the value that follows an option that takes one.
+std::vector<std::size_t> FreeTokens(const InputParser& input, const Command* command);
+
 // The command a command line names, or nullptr.
 const Command* ChosenCommand(const InputParser& input);
 
-// Runs what the command line names: a command, its help screen, a group's
-// answer without a command, or the global help.
-Outcome RunCommandLine(const InputParser& input, const Context& context);
+// Runs what the command line names: the command ChosenCommand found, its
+// help screen, a group's answer without a command, or the global help.
+Outcome RunCommandLine(const InputParser& input, const Context& context, const Command* command);
 
 // A command's view of its command line: its options looked up by any one
 // of their spellings.

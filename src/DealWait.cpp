@@ -58,20 +58,21 @@ public:
         Exchange silent;                  // the last request's, when it got none
         for (;;) {
             const Clock::time_point asked = Clock::now();
-            const Exchange exchange = Exchanged(context, lookup);
+            Exchange exchange = Exchanged(context, lookup);
             state = kNoReplyState;
             if (exchange.reply.empty()) {
-                silent = exchange;
+                silent = std::move(exchange);
             } else {
-                answered = Delivered(context, exchange, PaidReply, StatusDebugLines);
-                if (answered->code == 0) return *answered;
-                state = StateShown(StatusPayload(exchange));
+                answered = Delivered(
+                    context, std::move(exchange), [this](const Exchange& e) { return ReadingState(e); },
+                    StatusDebugLines);
+                if (answered->code == 0) return std::move(*answered);
             }
             if (Clock::now() >= end) break;
             pauseUntil(std::min(asked + span.every, end));
         }
-        if (answered) return *answered;
-        return Delivered(context, silent, PaidReply, StatusDebugLines);
+        if (answered) return std::move(*answered);
+        return Delivered(context, std::move(silent), PaidReply, StatusDebugLines);
     }
 
 private:
@@ -81,6 +82,14 @@ private:
     const Clock::time_point start, end;
     Progress progress;
     std::string state;
+
+    // The status reply half, which notes the state that the payload names
+    // for the progress line: the reply is read once.
+    Outcome ReadingState(const Exchange& exchange) {
+        Outcome out = PaidReply(exchange);
+        state = StateShown(*out.debug->payload);
+        return out;
+    }
 
     // The line shows the time once a second meanwhile; a signal ends the
     // run at once, as it would during a request.

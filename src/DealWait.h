@@ -13,7 +13,7 @@ class CommandCall;
 // paid or the time is up, so that a shop's script need not loop itself.
 
 constexpr std::chrono::seconds kDefaultEvery{10};
-constexpr long kMaxWaitSeconds = 86400;   // a day
+constexpr long kMaxWaitSeconds = 86400;  // a day
 constexpr long kMaxEverySeconds = 3600;  // an hour
 
 struct WaitSpan {

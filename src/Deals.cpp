@@ -112,13 +112,9 @@ Pieces StatusDebugLines(const Exchange& exchange) {
     return {{"command line\n" + exchange.commandLine + "\n"}, ReplyPiece(), {"\n"}};
 }
 
-std::string StatusPayload(const Exchange& exchange) {
-    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
-    return DecodedPayload(envelope);
-}
-
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
-    std::string decoded = StatusPayload(exchange);
+    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
+    std::string decoded = DecodedPayload(envelope);
     const bool isPayment = NamesPaidState(decoded);
     Outcome out{Joined({decoded, "\n\n"}), checkPaid && !isPayment ? 1 : 0};
     decoded += '\n';

@@ -26,8 +26,6 @@ ApiRequest DealLookupRequest(const std::string& address, const std::string& deal
 // The lines --debug puts before everything else status prints, so they show
 // even when the reply turns out empty or unreadable.
 Pieces StatusDebugLines(const Exchange& exchange);
-// The decoded payload of a lookup reply: the deal as the daemon describes it.
-std::string StatusPayload(const Exchange& exchange);
 // With checkPaid, the exit code tells a paid deal (0) from any other (1).
 Outcome StatusReply(const Exchange& exchange, bool checkPaid);
 // True when "Paid", "Completed" or "Executed" stands in the text as a whole word.

@@ -24,26 +24,13 @@ std::string Listed(const std::vector<std::string>& names) {
     return list;
 }
 
-const Option* AnySpelled(const std::string& token) {
-    for (const Option& option : GlobalOptions())
-        if (option.spelled(token)) return &option;
-    for (const Command& command : CommandTable())
-        if (const Option* option = command.find(token)) return option;
-    return nullptr;
-}
-
 }  // namespace
 
 std::vector<std::string> PlainWords(const InputParser& input) {
     std::vector<std::string> plain;
     const std::vector<std::string>& tokens = input.allTokens();
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Option* option = AnySpelled(tokens[i]);
-        if (option && option->takesValue())
-            ++i;
-        else if (!option && !LooksLikeOption(tokens[i]))
-            plain.push_back(tokens[i]);
-    }
+    for (std::size_t i : FreeTokens(input, nullptr))
+        if (!LooksLikeOption(tokens[i])) plain.push_back(tokens[i]);
     return plain;
 }
 

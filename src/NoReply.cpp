@@ -1,6 +1,7 @@
 #include "NoReply.h"
 
-#include <cctype>
+#include "TextPrefix.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -20,12 +21,6 @@ const CauseOf kCauses[] = {
     {52, "the connection closed with no answer"},
     {56, "the connection closed with no answer"},
 };
-
-bool StartsWithNoCase(const std::string& text, const char* head) {
-    for (std::size_t i = 0; head[i]; ++i)
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != head[i]) return false;
-    return true;
-}
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -59,7 +54,7 @@ std::string NoReplyCause(const CurlEnd& end, int timeoutSeconds) {
 // curl takes http_proxy in lower case only; the others in either case.
 std::string ProxyVariable(const std::string& url) {
     std::vector<const char*> names;
-    if (StartsWithNoCase(url, "https://"))
+    if (StartsWithNoCase(url, 0, "https://"))
         names = {"https_proxy", "HTTPS_PROXY"};
     else
         names = {"http_proxy"};

@@ -2,34 +2,12 @@
 
 #include "Commands.h"
 #include "Suggest.h"
+#include "TextPrefix.h"
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
-
-// The options a command line of this command may hold.
-std::vector<const Option*> AcceptedOptions(const Command& command) {
-    std::vector<const Option*> accepted;
-    for (const Option& option : GlobalOptions()) accepted.push_back(&option);
-    for (const CommandOption& entry : command.options) accepted.push_back(&entry.option);
-    return accepted;
-}
-
-const Option* Spelled(const std::vector<const Option*>& options, const std::string& token) {
-    for (const Option* option : options)
-        if (option->spelled(token)) return option;
-    return nullptr;
-}
-
-std::vector<std::string> OwnSpellings(const Command& command) {
-    std::vector<std::string> own;
-    for (const CommandOption& entry : command.options)
-        for (std::string& spelling : entry.option.spellings()) own.push_back(std::move(spelling));
-    return own;
-}
-
 Failure UnknownOption(const std::string& token, const Command& command) {
-    const std::optional<std::string> near = OnlyNear(token, OwnSpellings(command));
+    const std::optional<std::string> near = OnlyNear(token, command.spellings());
     const std::string hint = near ? "did you mean " + *near + "?" : "see velk-cli " + command.words() + " --help";
     return Failure("unknown option: " + token + " (" + hint + ")");
 }
@@ -48,15 +26,9 @@ void RefuseJoinedValues(const InputParser& input) {
 }
 
 void RefuseUnknownOptions(const InputParser& input, const Command& command) {
-    const std::vector<const Option*> accepted = AcceptedOptions(command);
     const std::vector<std::string>& tokens = input.allTokens();
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        const Option* option = Spelled(accepted, tokens[i]);
-        if (option && option->takesValue())
-            ++i;
-        else if (!option && LooksLikeOption(tokens[i]))
-            throw UnknownOption(tokens[i], command);
-    }
+    for (std::size_t i : FreeTokens(input, &command))
+        if (i + 1 < tokens.size() && LooksLikeOption(tokens[i])) throw UnknownOption(tokens[i], command);
 }
 
 int SecondsOf(const std::string& value, long low, long high, const std::string& refusal) {

@@ -45,7 +45,7 @@ Outcome Run(const InputParser& input, int argc, char** argv) {
     if (command && !version) RefuseUnknownOptions(input, *command);
     const Context context = ContextOf(input);
     if (version) return {std::string("Version: ") + kVersion + "\n", 0};
-    return RunCommandLine(input, context);
+    return RunCommandLine(input, context, command);
 }
 
 void EmitPieces(const Pieces& pieces, const std::string& reply) {
