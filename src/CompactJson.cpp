@@ -7,6 +7,7 @@
 #include "JsonEscape.h"
 #include "JsonWire.h"
 #include "Outcome.h"
+#include "PlainBytes.h"
 #include "Utf8.h"
 
 namespace {
@@ -262,7 +263,9 @@ private:
     // Checks the string at the current quote and steps past it.
     Span scanString() {
         Span span{++pos_, 0, false};
+        const std::string_view text(text_.data(), end_);
         for (;;) {
+            pos_ = PlainBytesEnd(text, pos_);
             if (atEnd()) NotJson();
             const auto c = static_cast<unsigned char>(text_[pos_]);
             if (c == '"') break;

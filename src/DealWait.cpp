@@ -87,7 +87,7 @@ private:
     // for the progress line: the reply is read once.
     Outcome ReadingState(const Exchange& exchange) {
         Outcome out = PaidReply(exchange);
-        state = StateShown(*out.debug->payload);
+        state = StateShown(TextOf(out, exchange.reply));
         return out;
     }
 

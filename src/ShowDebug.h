@@ -17,4 +17,4 @@ std::string DebugBlock(const std::string& invocation, const std::string& url, co
 // result and the payload are moved in, not copied, for they can be most of a
 // large reply, or stand for the reply itself.
 Pieces DebugBlockPieces(const std::string& invocation, const std::string& url, Piece result, bool success,
-                        Piece decoded);
+                        Pieces decoded);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,3 +10,10 @@ std::string base64_decode(const std::string& encoded_string);
 std::string base64_decode(std::string_view encoded);
 // The same, appended to out.
 void base64_decode(std::string_view encoded, std::string& out);
+// The same, written at out, which may be the text itself or lie before it
+// (the decoding never overtakes the reading); returns how many bytes it wrote.
+std::size_t base64_decode(std::string_view encoded, char* out);
+// The same in parts: put gets the bytes of at most partSize characters at a
+// time (partSize a multiple of 4), so that a long text is never held decoded.
+void base64_decode_in_parts(std::string_view encoded, std::size_t partSize,
+                            const std::function<void(std::string_view)>& put);
