@@ -125,10 +125,8 @@ bool NamesPaidStateDecoded(std::string_view base64) {
     std::string window;
     std::size_t from = 0;
     bool found = false;
-    base64_decode_in_parts(base64, kDecodedPaidPart, [&](std::string_view part) {
-        if (found) return;
-        window += part;
-        found = PaidWordIn(window, from, false);
+    base64_decode_in_parts(base64, kDecodedPaidPart, window, [&] {
+        found = found || PaidWordIn(window, from, false);
         if (window.size() <= kPaidWindow) return;
         window.erase(0, window.size() - kPaidWindow);
         from = 1;  // the first character only tells where a word starts

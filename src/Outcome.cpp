@@ -32,9 +32,8 @@ std::size_t EndOfWholeSequences(std::string_view text) {
 // would cut off wait for the next one.
 void PutDecoded(std::string_view base64, const std::function<void(std::string_view)>& put) {
     std::string part;
-    part.reserve(kDecodedPart + kLongestSequence);
-    base64_decode_in_parts(base64, kDecodedPart, [&](std::string_view decoded) {
-        part += decoded;
+    part.reserve(kDecodedPart / 4 * 3 + kLongestSequence + 2);
+    base64_decode_in_parts(base64, kDecodedPart, part, [&] {
         const std::size_t whole = EndOfWholeSequences(part);
         put(std::string_view(part).substr(0, whole));
         part.erase(0, whole);

@@ -71,13 +71,15 @@ std::size_t base64_decode(std::string_view encoded, char* out) {
 
 // A part decoded short of its whole groups held the stop: nothing after it
 // counts.
-void base64_decode_in_parts(std::string_view encoded, std::size_t partSize,
-                            const std::function<void(std::string_view)>& put) {
-    std::string decoded(partSize / 4 * 3 + 2, '\0');
+void base64_decode_in_parts(std::string_view encoded, std::size_t partSize, std::string& held,
+                            const std::function<void()>& take) {
     for (std::size_t at = 0; at < encoded.size(); at += partSize) {
         const std::string_view part = encoded.substr(at, partSize);
-        const std::size_t size = base64_decode(part, &decoded[0]);
-        if (size > 0) put(std::string_view(decoded).substr(0, size));
+        const std::size_t kept = held.size();
+        held.resize(kept + part.size() / 4 * 3 + 2);
+        const std::size_t size = base64_decode(part, &held[kept]);
+        held.resize(kept + size);
+        if (size > 0) take();
         if (size < part.size() / 4 * 3 || part.size() % 4 != 0) return;
     }
 }
