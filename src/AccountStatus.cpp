@@ -102,6 +102,9 @@ Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
     int positive = 0;
     int negative = 0;
     std::string text;
+    // Room that the lines of a long list seldom outgrow, so that the text is
+    // not copied as it grows; pages of it left unused are never touched.
+    text.reserve(exchange.reply.size());
     std::vector<std::size_t> shownPlaces;
     std::size_t place = 0;
     const std::size_t total = ForEachElement(
