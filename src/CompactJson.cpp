@@ -93,7 +93,11 @@ public:
         return spans;
     }
 
+    // Where the payload texts stand in out.
+    std::vector<std::pair<std::size_t, std::size_t>> takePayloads() { return std::move(payloads_); }
+
 private:
+    std::vector<std::pair<std::size_t, std::size_t>> payloads_;
     const std::string& text_;
     const std::size_t end_;
     std::size_t pos_ = 0;
@@ -355,14 +359,18 @@ private:
             payload(textOf(span, held), *out_);
         }
         EscapeInPlace(*out_, from, 1 + (end_ - pos_) + 1);
+        payloads_.emplace_back(from, out_->size());
         *out_ += '"';
     }
 };
 
 }  // namespace
 
-void AppendCompact(const std::string& text, std::string& out, const PayloadText& payload) {
-    Copier(text, &out).document(&payload);
+std::vector<std::pair<std::size_t, std::size_t>> AppendCompact(const std::string& text, std::string& out,
+                                                               const PayloadText& payload) {
+    Copier copier(text, &out);
+    copier.document(&payload);
+    return copier.takePayloads();
 }
 
 void AppendCompactElements(const std::string& text, const std::vector<std::size_t>& places, std::string& out) {

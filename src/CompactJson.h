@@ -23,7 +23,9 @@ using PayloadText = std::function<void(std::string_view text, std::string& out)>
 
 // Appends the compact form of text to out; with payload, each text
 // "payload" member of a top-level object holds payload(its text) instead.
-void AppendCompact(const std::string& text, std::string& out, const PayloadText& payload = {});
+// Returns where those texts stand in out, as written there.
+std::vector<std::pair<std::size_t, std::size_t>> AppendCompact(const std::string& text, std::string& out,
+                                                               const PayloadText& payload = {});
 
 // Appends the elements of the top-level array at the given places, in that
 // order, as one compact array. The whole text is checked all the same. A

@@ -87,7 +87,7 @@ private:
     // for the progress line: the reply is read once.
     Outcome ReadingState(const Exchange& exchange) {
         Outcome out = PaidReply(exchange);
-        state = StateShown(TextOf(out, exchange.reply));
+        state = StateShown(ShownPayload(out, exchange));
         return out;
     }
 

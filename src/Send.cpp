@@ -43,12 +43,13 @@ Pieces DebugPayload(DebugView& view, const Outcome& out) {
 // otherwise be held several times over.
 void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     if (context.json && out.json) {
-        std::string().swap(out.text);
+        if (!out.json->made) std::string().swap(out.text);
         out.decodedHead.reset();
         out.debug.reset();
         const JsonView& view = *out.json;
-        out.text =
-            view.places ? ElementsJsonLine(exchange.reply, *view.places) : ReplyJsonLine(exchange.reply, view.form);
+        if (!view.made)
+            out.text =
+                view.places ? ElementsJsonLine(exchange.reply, *view.places) : ReplyJsonLine(exchange.reply, view.form);
     } else if (context.isDebug && out.debug) {
         DebugView& view = *out.debug;
         Pieces payload = DebugPayload(view, out);
@@ -88,6 +89,7 @@ Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf&
 Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface) {
     Pieces lines = preface && context.isDebug ? preface(exchange) : Pieces();
     RequireReply(exchange, lines);
+    exchange.showsJson = context.json;
     Outcome out;
     try {
         out = render(exchange);
