@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "JsonEscape.h"
 #include "JsonWire.h"
@@ -55,15 +56,26 @@ public:
     // (inside one it is refused either way).
     Copier(const std::string& text, std::string* out)
         : text_(text), end_(std::min(text.find('\0'), text.size())), out_(out) {}
+    // Written over text itself from its start: no stretch is written longer
+    // than it was read, so the writing never overtakes the reading (but for
+    // payloads, which the copy over itself never rewrites).
+    explicit Copier(std::string& text) : Copier(text, &text) { over_ = &text[0]; }
+
+    // Where writing over the text stopped.
+    std::size_t writtenOver() const { return written_; }
 
     // The whole text: an optional byte order mark, one value, nothing after.
-    void document(const PayloadText* payload) {
+    // False, with nothing read past the start and nothing written, for an
+    // object when objects is false.
+    bool document(const PayloadText* payload, bool objects = true) {
         start();
+        if (!objects && peek() == '{') return false;
         if (payload && *payload && peek() == '{')
             object(payload);
         else
             value();
         finish();
+        return true;
     }
 
     // The top-level array, writing only the elements at wanted (ascending,
@@ -102,6 +114,8 @@ private:
     const std::size_t end_;
     std::size_t pos_ = 0;
     std::string* out_;  // nullptr: checked, not written
+    char* over_ = nullptr;  // set: out_ is the text itself, written from here
+    std::size_t written_ = 0;
     int depth_ = 0;
 
     bool atEnd() const { return pos_ >= end_; }
@@ -109,10 +123,18 @@ private:
     char peek() const { return atEnd() ? '\0' : text_[pos_]; }
 
     void emit(char c) {
-        if (out_) *out_ += c;
+        if (over_)
+            over_[written_++] = c;
+        else if (out_)
+            *out_ += c;
     }
     void emit(std::size_t from, std::size_t to) {
-        if (out_) out_->append(text_, from, to - from);
+        if (over_) {
+            std::memmove(over_ + written_, text_.data() + from, to - from);
+            written_ += to - from;
+        } else if (out_) {
+            out_->append(text_, from, to - from);
+        }
     }
 
     void space() {
@@ -315,14 +337,18 @@ private:
     // already what it writes.
     void writeString(const Span& span) {
         if (!out_) return;
-        *out_ += '"';
+        emit('"');
         if (span.escaped)
             replay(
                 span, [&](std::size_t from, std::size_t to) { emit(from, to); },
-                [&](std::uint32_t c) { AppendEscapedCodePoint(c, *out_); });
+                [&](std::uint32_t c) {
+                    std::string written;
+                    AppendEscapedCodePoint(c, written);
+                    for (char byte : written) emit(byte);
+                });
         else
             emit(span.from, span.to);
-        *out_ += '"';
+        emit('"');
     }
 
     // A checked string's text, escapes undone.
@@ -371,6 +397,13 @@ std::vector<std::pair<std::size_t, std::size_t>> AppendCompact(const std::string
     Copier copier(text, &out);
     copier.document(&payload);
     return copier.takePayloads();
+}
+
+bool CompactInPlace(std::string& text) {
+    Copier copier(text);
+    if (!copier.document(nullptr, /*objects=*/false)) return false;
+    text.resize(copier.writtenOver());
+    return true;
 }
 
 void AppendCompactElements(const std::string& text, const std::vector<std::size_t>& places, std::string& out) {

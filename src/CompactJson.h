@@ -27,6 +27,13 @@ using PayloadText = std::function<void(std::string_view text, std::string& out)>
 std::vector<std::pair<std::size_t, std::size_t>> AppendCompact(const std::string& text, std::string& out,
                                                                const PayloadText& payload = {});
 
+// The compact form written over text itself, which becomes it, with no
+// second copy, for a text whose value is no object (an object's payload
+// grows when it is decoded); false, and text untouched, for an object. A
+// text it would not read throws as above, and is then left written over in
+// part.
+bool CompactInPlace(std::string& text);
+
 // Appends the elements of the top-level array at the given places, in that
 // order, as one compact array. The whole text is checked all the same. A
 // place past the end, or places in a text that is no array, throw

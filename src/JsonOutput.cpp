@@ -59,6 +59,13 @@ std::string ReplyJsonLine(const std::string& reply, PayloadForm form) {
     return line;
 }
 
+std::string TakenJsonLine(std::string& reply, PayloadForm form) {
+    if (!CompactInPlace(reply)) return ReplyJsonLine(reply, form);
+    std::string line = std::move(reply);
+    line += '\n';
+    return line;
+}
+
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places) {
     std::string line = LineFor(reply);
     AppendCompactElements(reply, places, line);

@@ -26,6 +26,10 @@ struct JsonLineReply {
 JsonLineReply ReadJsonLine(const std::string& reply, PayloadForm form,
                            const std::function<void(std::string_view decoded)>& seen = {});
 
+// ReplyJsonLine made from a reply that is taken: in its own room when its
+// value is no object, so that a long list is not held twice.
+std::string TakenJsonLine(std::string& reply, PayloadForm form);
+
 // The elements of a list reply at the given places, as one line, the same way.
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places);
 

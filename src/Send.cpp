@@ -47,9 +47,12 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
         out.decodedHead.reset();
         out.debug.reset();
         const JsonView& view = *out.json;
-        if (!view.made)
-            out.text =
-                view.places ? ElementsJsonLine(exchange.reply, *view.places) : ReplyJsonLine(exchange.reply, view.form);
+        // The reply is shown nowhere else: the line may take its room.
+        if (view.places)
+            out.text = ElementsJsonLine(exchange.reply, *view.places);
+        else if (!view.made)
+            out.text = ShowsReply(out.preface) ? ReplyJsonLine(exchange.reply, view.form)
+                                               : TakenJsonLine(exchange.reply, view.form);
     } else if (context.isDebug && out.debug) {
         DebugView& view = *out.debug;
         Pieces payload = DebugPayload(view, out);
