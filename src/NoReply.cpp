@@ -44,7 +44,8 @@ std::string ShellWord(const std::string& word) {
 }  // namespace
 
 std::string NoReplyCause(const CurlEnd& end, int timeoutSeconds) {
-    if (end.timedOut) return "no answer within " + std::to_string(timeoutSeconds) + " s (--timeout)";
+    if (end.timedOut)
+        return "no answer within " + std::to_string(timeoutSeconds) + " s (" + end.limitOption + ")";
     if (end.exitStatus == 0) return "the daemon answered with an empty body";
     for (const CauseOf& known : kCauses)
         if (known.status == end.exitStatus) return known.cause;

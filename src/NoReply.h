@@ -2,12 +2,15 @@
 #include <string>
 #include <vector>
 
+#include "Options.h"
+
 // Why a request got no reply, in words for standard error.
 
 // How curl ended for a request that got no reply.
 struct CurlEnd {
     bool timedOut = false;  // the run's time limit ended it
     int exitStatus = 0;     // curl's own exit status otherwise
+    const char* limitOption = kTimeoutOption;  // the option that set that limit
 };
 
 // The cause alone: from curl's exit status, or the time limit, or an empty

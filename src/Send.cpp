@@ -40,11 +40,15 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
 }  // namespace
 
 Exchange Exchanged(const Context& context, const ApiRequest& request) {
-    CurlResult run = RunCurl(request, context.timeout);
+    return Exchanged(context, request, {context.timeout, kTimeoutOption});
+}
+
+Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit) {
+    CurlResult run = RunCurl(request, limit.seconds);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
     if (exchange.reply.empty())
-        exchange.whyEmpty =
-            NoReplyReason(context.address, request.url(), CurlEnd{run.timedOut, run.exitStatus}, context.timeout);
+        exchange.whyEmpty = NoReplyReason(context.address, request.url(),
+                                          CurlEnd{run.timedOut, run.exitStatus, limit.option}, limit.seconds);
     return exchange;
 }
 

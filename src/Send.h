@@ -14,8 +14,16 @@ using ReplyHalf = std::function<Outcome(const Exchange& exchange)>;
 // out to be.
 using Preface = std::function<Pieces(const Exchange& exchange)>;
 
-// Runs the request.
+// How long a request may take, and the option that says so.
+struct RequestLimit {
+    int seconds;  // 0: no limit
+    const char* option;
+};
+
+// Runs the request within --timeout.
 Exchange Exchanged(const Context& context, const ApiRequest& request);
+// Runs the request within a limit of its own.
+Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit);
 // An empty reply means the daemon gave none: throws NoResponse, after the
 // preface.
 void RequireReply(const Exchange& exchange, const Pieces& preface = {});
