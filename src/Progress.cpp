@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 #include "Output.h"
 #include "SignalRelay.h"
@@ -52,13 +53,6 @@ void Clear() {
     gDrawnColumns = 0;
 }
 
-// The text on one row: what would move the cursor to another shows as "?".
-std::string OneRow(const std::string& text) {
-    std::string row = ForTerminal(text);
-    std::replace_if(row.begin(), row.end(), [](char c) { return c == '\t' || c == '\n'; }, '?');
-    return row;
-}
-
 }  // namespace
 
 Progress::Progress() {
@@ -77,7 +71,7 @@ std::size_t Progress::Columns() { return std::max<std::size_t>(TerminalWidth(), 
 
 void Progress::show(const std::string& text) {
     if (!gToTerminal) return;
-    std::string row = OneRow(text);
+    std::string row = ForOneRow(text);
     row.resize(FittingLength(row, Columns()));
     const std::string rewind = Rewind();
     gDrawnColumns = TextWidth(row);

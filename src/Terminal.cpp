@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include <algorithm>
+
 #include "CodePoints.h"
 #include "Utf8.h"
 
@@ -32,6 +34,12 @@ std::string ForTerminal(const std::string& text) {
         return true;
     });
     return shown;
+}
+
+std::string ForOneRow(const std::string& text) {
+    std::string row = ForTerminal(text);
+    std::replace_if(row.begin(), row.end(), [](char c) { return c == '\t' || c == '\n'; }, '?');
+    return row;
 }
 
 void ForTerminalInPieces(const std::string& text, const std::function<bool(const std::string& piece)>& write) {

@@ -14,6 +14,10 @@
 // Other bytes that are not valid UTF-8 stay as they are.
 std::string ForTerminal(const std::string& text);
 
+// ForTerminal, tabs and line ends shown as "?" too: a text that must stay on
+// one row.
+std::string ForOneRow(const std::string& text);
+
 // The same text handed to write in pieces of at most 64 KiB, so that a large
 // text is not held twice; stops at the first piece write refuses (false).
 void ForTerminalInPieces(const std::string& text, const std::function<bool(const std::string& piece)>& write);

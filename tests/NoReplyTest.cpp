@@ -63,7 +63,10 @@ TEST(NoReply, CausesFromCurlsStatus) {
         {{false, 0}, "the daemon answered with an empty body"},
         {{false, 6}, "could not resolve the host"},
         {{false, 7}, "could not connect"},
-        {{false, 60}, "the certificate is not trusted"},
+        {{false, 60}, "the certificate is not trusted or does not name the host"},
+        {{false, 35}, "the TLS handshake failed (is it an https daemon?)"},
+        {{false, 77}, "the CA file cannot be read (is CURL_CA_BUNDLE right?)"},
+        {{true, 0, "--wait"}, "no answer within 30 s (--wait)"},
         {{false, 52}, "the connection closed with no answer"},
         {{false, 143}, "curl exit 143"},
     };
