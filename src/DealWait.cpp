@@ -118,8 +118,8 @@ private:
 
 std::optional<WaitSpan> WaitSpanOf(const CommandCall& call) {
     std::optional<WaitSpan> span;
-    if (call.has("--wait"))
-        span = WaitSpan{seconds(SecondsOf(call.value("--wait"), 1, kMaxWaitSeconds, "invalid wait value: "))};
+    if (call.has(kWaitOption))
+        span = WaitSpan{seconds(SecondsOf(call.value(kWaitOption), 1, kMaxWaitSeconds, "invalid wait value: "))};
     if (call.has("--every")) {
         const seconds every(SecondsOf(call.value("--every"), 1, kMaxEverySeconds, "invalid interval value: "));
         if (span) span->every = every;

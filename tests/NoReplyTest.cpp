@@ -51,7 +51,7 @@ TEST(NoReply, EachCauseInItsOwnWords) {
         {"proxy",
          closed,
          {},
-         {{"http_proxy", "http://" + ClosedAddress()}},
+         {{"http_proxy", "http://" + ClosedAddress()}, {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}},
          "could not connect (through the proxy that http_proxy names)"},
     };
     for (const CauseCase& c : cases) ExpectCause(c);
@@ -79,6 +79,8 @@ TEST(NoReply, ProxyVariablesAsCurlReadsThem) {
         {{{"HTTPS_PROXY", "p"}}, "https://h:1", "HTTPS_PROXY"}, {{{"HTTPS_PROXY", "p"}}, "http://h:1", ""},
         {{{"all_proxy", "p"}}, "HTTPS://h:1", "all_proxy"},     {{{"ALL_PROXY", ""}}, "h:1", ""},
     };
+    // Nothing sends curl past the proxies here.
+    for (const char* name : {"no_proxy", "NO_PROXY"}) unsetenv(name);
     for (const auto& [env, url, variable] : cases) {
         for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
         for (const auto& [name, value] : env)
