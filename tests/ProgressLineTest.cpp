@@ -87,11 +87,12 @@ TEST(ProgressLine, OneRowThenNothingWhenTheWaitEnds) {
         for (const StateCase& c : kStates) {
             SCOPED_TRACE(std::to_string(size.columns) + " columns, " + c.name);
             StandIn daemon;
-            daemon.script(kLookup, {StateReply(c.state), StateReply(c.state), StateReply("Paid")});
+            // Paid on the fourth lookup: the line shows for three seconds.
+            daemon.script(kLookup, {StateReply(c.state), StateReply(c.state), StateReply(c.state), StateReply("Paid")});
             const TmuxPane pane(size.columns, kRows, PaneCommand(daemon, size.wait));
             ExpectOneRow(pane, size.columns);
             ExpectNothingLeft(pane);
-            EXPECT_EQ(daemon.requests().size(), 3u);
+            EXPECT_EQ(daemon.requests().size(), 4u);
         }
     }
 }
