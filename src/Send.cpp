@@ -3,6 +3,7 @@
 #include "ExecCommand.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
+#include "NotJson.h"
 #include "Replace.h"
 #include "ShowDebug.h"
 #include "base64.h"
@@ -11,7 +12,6 @@ namespace {
 
 // A piece of the debug block: its own text, or the reply.
 Piece Shown(DebugPart& part) { return part ? Piece{std::move(*part)} : ReplyPiece(); }
-
 
 bool ShowsReply(const Pieces& pieces) {
     for (const Piece& piece : pieces)
@@ -70,14 +70,30 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     if (ShowsReply(out.preface) || ShowsReply(out.tail)) out.reply = std::move(exchange.reply);
 }
 
+// The reply rendered; a failure shows the lines decided before the reply was
+// read all the same.
+Outcome Rendered(const ReplyHalf& render, const Exchange& exchange, const Pieces& lines) {
+    try {
+        return render(exchange);
+    } catch (Failure& failure) {
+        failure.prependPreface(Flattened(lines, exchange.reply));
+        throw;
+    }
+}
+
 }  // namespace
 
 Exchange Exchanged(const Context& context, const ApiRequest& request) {
-    CurlResult run = RunCurl(request, context.timeout);
+    return Exchanged(context, request, {context.timeout, kTimeoutOption});
+}
+
+Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit) {
+    CurlResult run = RunCurl(request, limit.seconds);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
+    exchange.proxyVariable = ProxyVariable(request.url());
     if (exchange.reply.empty())
-        exchange.whyEmpty =
-            NoReplyReason(context.address, request.url(), CurlEnd{run.timedOut, run.exitStatus}, context.timeout);
+        exchange.whyEmpty = NoReplyReason(context.address, exchange.proxyVariable,
+                                          CurlEnd{run.timedOut, run.exitStatus, limit.option}, limit.seconds);
     return exchange;
 }
 
@@ -93,15 +109,14 @@ Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& re
     Pieces lines = preface && context.isDebug ? preface(exchange) : Pieces();
     RequireReply(exchange, lines);
     exchange.showsJson = context.json;
-    Outcome out;
-    try {
-        out = render(exchange);
-    } catch (Failure& failure) {
-        // The lines were decided before the reply was read; they still show.
-        failure.prependPreface(Flattened(lines, exchange.reply));
-        throw;
-    }
-    out.preface = std::move(lines);
-    Finish(out, context, exchange);
-    return out;
+    return Reading(context, exchange, [&] {
+        Outcome out = Rendered(render, exchange, lines);
+        out.preface = std::move(lines);
+        Finish(out, context, exchange);
+        return out;
+    });
+}
+
+void NoteIfNotJson(Failure& failure, const Context& context, const Exchange& exchange) {
+    if (IsNotJson(failure)) failure.setNote(NotJsonReason(context.address, exchange.proxyVariable, exchange.reply));
 }
