@@ -5,8 +5,8 @@
 #include "DealWait.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
-#include "base64.h"
 #include "Send.h"
+#include "base64.h"
 #include "urlEncode.h"
 
 namespace {
@@ -143,9 +143,6 @@ Pieces StatusDebugLines(const Exchange& exchange) {
     return {{"command line\n" + exchange.commandLine + "\n"}, ReplyPiece(), {"\n"}};
 }
 
-// The payload and an empty line; --debug shows the payload with its line end.
-// A payload that stands in the reply as it is stays there, decoded only as
-// the road needs it.
 namespace {
 
 // With --json: the line from one scan and one decoding, and the text never made.
@@ -164,6 +161,9 @@ Outcome StatusLine(const Exchange& exchange, bool checkPaid) {
 
 }  // namespace
 
+// The payload and an empty line; --debug shows the payload with its line end.
+// A payload that stands in the reply as it is stays there, decoded only as
+// the road needs it.
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
     if (exchange.showsJson) return StatusLine(exchange, checkPaid);
     EnvelopeReply envelope = LocateEnvelope(exchange.reply);

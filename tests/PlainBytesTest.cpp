@@ -43,7 +43,7 @@ TEST(PlainBytes, EndsWhereTheFirstByteThatIsNotPlainStands) {
         {"ab\\cd", 2},
         {"ab\ncd", 2},
         {std::string("ab\0cd", 5), 2},
-        {"ab\x1f" "cd", 2},
+        {"ab\x1f.", 2},
         {"abc\xc3\xa9", 3},
         {"abcdefghijklmnopqrstuvwxyz\"", 26},
         {"abcdefghijklmnop\x80", 16},
