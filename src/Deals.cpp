@@ -148,8 +148,9 @@ namespace {
 // With --json: the line from one scan and one decoding, and the text never made.
 Outcome StatusLine(const Exchange& exchange, bool checkPaid) {
     bool isPayment = false;
-    JsonLineReply read = ReadJsonLine(exchange.reply, PayloadForm::kDecoded,
-                                      [&](std::string_view decoded) { isPayment = checkPaid && PaidWordIn(decoded, 0, true); });
+    JsonLineReply read = ReadJsonLine(exchange.reply, PayloadForm::kDecoded, [&](std::string_view decoded) {
+        isPayment = checkPaid && PaidWordIn(decoded, 0, true);
+    });
     // Refused as the text refuses it; the payload is the last text one, unless
     // one of another kind comes after it.
     static_cast<void>(TextMember(read.data, "payload"));
@@ -171,8 +172,8 @@ Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
     bool isPayment = false;
     if (const std::optional<ReplySpan> base64 = LocatedPayload(envelope)) {
         out.decodedHead = base64;
-        isPayment = checkPaid && NamesPaidStateDecoded(std::string_view(exchange.reply).substr(
-                                     base64->from, base64->to - base64->from));
+        isPayment = checkPaid && NamesPaidStateDecoded(
+                                     std::string_view(exchange.reply).substr(base64->from, base64->to - base64->from));
     } else {
         const std::string decoded = DecodedPayload(envelope);
         isPayment = NamesPaidState(decoded);

@@ -43,7 +43,8 @@ int TryEmit(std::string_view text) {
     static const bool toTerminal = isatty(STDOUT_FILENO) == 1;
     if (!toTerminal) return WriteAll(STDOUT_FILENO, text);
     int error = 0;
-    ForTerminalInPieces(std::string(text), [&](const std::string& piece) { return (error = WriteAll(STDOUT_FILENO, piece)) == 0; });
+    ForTerminalInPieces(std::string(text),
+                        [&](const std::string& piece) { return (error = WriteAll(STDOUT_FILENO, piece)) == 0; });
     return error;
 }
 

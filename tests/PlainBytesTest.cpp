@@ -73,9 +73,13 @@ TEST(PlainBytes, FastPathMatchesTheByteLoopForEveryByteAtEveryPlace) {
 // starting at every place of a block, some of them running past it or cut
 // off by the end of the text.
 TEST(PlainBytes, FastPathMatchesTheByteLoopForSequencesAtEveryPlace) {
-    const std::vector<std::string> kSequences = {
-        "\"", "\\", "\\\"", "\n", "\t", std::string(1, '\0'), "\x7f", "\xc3\xa9", "\xe2\x82\xac",
-        "\xf0\x9f\x98\x80", "\xe2\x82", "\x80", "\xff", "\xc0\xaf"};
+    const std::vector<std::string> kSequences = {"\"",           "\\",
+                                                 "\\\"",         "\n",
+                                                 "\t",           std::string(1, '\0'),
+                                                 "\x7f",         "\xc3\xa9",
+                                                 "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                                                 "\xe2\x82",     "\x80",
+                                                 "\xff",         "\xc0\xaf"};
     for (const std::string& sequence : kSequences)
         for (std::size_t place = 0; place < 2 * kBlock; ++place)
             for (std::size_t tail : {std::size_t{0}, std::size_t{1}, kBlock}) {
