@@ -29,6 +29,9 @@ struct Command {
     const HelpScreen& help;
     std::vector<CommandOption> options;
     RunFunction run;
+    // The arguments of a line that runs it, after its two words, the account
+    // or the deal last: the tests that cover every command run it.
+    std::vector<const char*> example;
 
     std::string words() const;  // "deal complete"
     // The option one of whose spellings is spelling, or nullptr.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "Fixtures.h"
 #include "RunCli.h"
+#include "Commands.h"
 #include "help.h"
 
 namespace {
@@ -61,6 +64,31 @@ TEST(GlobalHelp, ByteForByteInBothLanguages) {
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.err, "");
     }
+}
+
+// "deal create" -> "DealCreateHelp": the fixture of a command's screen.
+std::string FixtureName(const Command& command) {
+    std::string name;
+    for (const char* word : {command.group, command.name}) {
+        name += word;
+        name[name.size() - std::string(word).size()] = static_cast<char>(std::toupper(word[0]));
+    }
+    return name + "Help";
+}
+
+// Every command of the table has its screen in both languages, byte for byte.
+TEST(CommandHelp, EveryCommandOfTheTableHasItsFixtures) {
+    for (const Command& command : CommandTable())
+        for (const bool russian : {false, true}) {
+            const std::string fixture = FixtureName(command) + (russian ? ".ru.txt" : ".en.txt");
+            SCOPED_TRACE(fixture);
+            EnvChanges env;
+            if (russian) env["LANG"] = "ru_RU.UTF-8";
+            const CliRun run = RunCli({command.group, command.name, "--help"}, env);
+            EXPECT_FALSE(Fixture(fixture).empty()) << "no fixture " << fixture;
+            EXPECT_EQ(run.out, Fixture(fixture));
+            EXPECT_EQ(run.code, 0);
+        }
 }
 
 TEST(GlobalHelp, ScreensEndAsDrawn) {

@@ -5,9 +5,12 @@
 //                           spelling of every command (but those accepted
 //                           without effect), and "\t<spelling>" for the
 //                           global ones
+//   velk-commands lines     "<name>\t<argument>\t..." for every line of
+//                           TableLines: each way the table runs a command
 #include <iostream>
 
 #include "Commands.h"
+#include "TableLines.h"
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
@@ -21,8 +24,14 @@ int main(int argc, char** argv) {
                 if (entry.option.kind != OptionKind::kIgnored)
                     for (const std::string& spelling : entry.option.spellings())
                         std::cout << command.words() << "\t" << spelling << "\n";
+    } else if (what == "lines") {
+        for (const TableLine& line : TableLines()) {
+            std::cout << line.name;
+            for (const std::string& arg : line.args) std::cout << "\t" << arg;
+            std::cout << "\n";
+        }
     } else {
-        std::cerr << "usage: velk-commands groups|options\n";
+        std::cerr << "usage: velk-commands groups|options|lines\n";
         return 2;
     }
     return std::cout.flush() ? 0 : 1;
