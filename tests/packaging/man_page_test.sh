@@ -28,6 +28,12 @@ fi
 for section in "${sections[@]}"; do
     grep -qx "$section" <<<"$text" || { echo "FAIL: no section $section"; fail=1; }
 done
+# Each command of the table has a section of its own.
+if [[ -n $table ]]; then
+    while read -r words; do
+        grep -qE "^\.SS $words( |$)" "$page" || { echo "FAIL: no section .SS $words"; fail=1; }
+    done < <(table_commands "$table")
+fi
 [[ $(wc -l <<<"$listed") -gt 5 ]] || { echo "FAIL: too few options read"; fail=1; }
 while IFS=$'\t' read -r screen option; do
     grep -qE -- "(^|[^a-z_-])$option([^a-z_-]|$)" <<<"$text" ||
