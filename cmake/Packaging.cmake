@@ -78,9 +78,10 @@ endfunction()
 
 velk_man_page(velk-cli cli)
 velk_drop_comment_section(velk-cli cli)
-install(FILES ${_completion_dir}/velk-cli DESTINATION ${VELK_BASH_COMPLETION_DIR} COMPONENT cli)
-install(FILES ${_completion_dir}/_velk-cli DESTINATION ${VELK_ZSH_COMPLETION_DIR} COMPONENT cli)
-install(FILES ${_completion_dir}/velk-cli.fish DESTINATION ${VELK_FISH_COMPLETION_DIR} COMPONENT cli)
+# velk-cli's completions are written by the build from the command table (tools/).
+install(FILES ${VELK_COMPLETION_DIR}/velk-cli DESTINATION ${VELK_BASH_COMPLETION_DIR} COMPONENT cli)
+install(FILES ${VELK_COMPLETION_DIR}/_velk-cli DESTINATION ${VELK_ZSH_COMPLETION_DIR} COMPONENT cli)
+install(FILES ${VELK_COMPLETION_DIR}/velk-cli.fish DESTINATION ${VELK_FISH_COMPLETION_DIR} COMPONENT cli)
 velk_lintian_overrides(velk-cli cli-debian)
 velk_package_docs(velk-cli cli-debian)
 

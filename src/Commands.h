@@ -45,6 +45,7 @@ struct Group {
     const char* word;
     // True: the run fails, naming the group's commands; false: the global help.
     bool needsCommand;
+    const char* description;  // what the completions say of it
 };
 
 // In order of precedence: the first command whose two words are both present

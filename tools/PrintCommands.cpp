@@ -7,10 +7,64 @@
 //                           global ones
 //   velk-commands lines     "<name>\t<argument>\t..." for every line of
 //                           TableLines: each way the table runs a command
+//   velk-commands completion SHELL TEMPLATE
+//                           the completion of velk-cli for bash, zsh or fish:
+//                           TEMPLATE, the shell's glue, with its line
+//                           "@VELK_TABLE@" replaced by CompletionRecords
+#include <fstream>
 #include <iostream>
 
 #include "Commands.h"
+#include "CompletionTable.h"
 #include "TableLines.h"
+
+namespace {
+
+// fish has no here-document: each record is one quoted word.
+std::string FishQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "'";
+}
+
+// The records as the shell's glue reads them: a here-document that bash and
+// zsh read into _velk_cli_table, or fish's list __velk_cli_table.
+void PrintTable(const std::string& shell) {
+    const std::vector<std::string> records = CompletionRecords();
+    if (shell == "fish") {
+        std::cout << "set -g __velk_cli_table";
+        for (const std::string& record : records) std::cout << " \\\n    " << FishQuoted(record);
+        std::cout << "\n";
+        return;
+    }
+    std::cout << "IFS= read -r -d '' _velk_cli_table <<'VELK_TABLE'\n";
+    for (const std::string& record : records) std::cout << record << "\n";
+    std::cout << "VELK_TABLE\n";
+}
+
+int PrintCompletion(const std::string& shell, const char* templatePath) {
+    std::ifstream in(templatePath);
+    if (!in) {
+        std::cerr << "velk-commands: cannot read " << templatePath << "\n";
+        return 1;
+    }
+    bool placed = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "@VELK_TABLE@") {
+            PrintTable(shell);
+            placed = true;
+        } else {
+            std::cout << line << "\n";
+        }
+    }
+    if (!placed) std::cerr << "velk-commands: no @VELK_TABLE@ line in " << templatePath << "\n";
+    return placed ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
@@ -30,8 +84,10 @@ int main(int argc, char** argv) {
             for (const std::string& arg : line.args) std::cout << "\t" << arg;
             std::cout << "\n";
         }
+    } else if (what == "completion" && argc == 4) {
+        if (const int failed = PrintCompletion(argv[2], argv[3])) return failed;
     } else {
-        std::cerr << "usage: velk-commands groups|options|lines\n";
+        std::cerr << "usage: velk-commands groups|options|lines|completion SHELL TEMPLATE\n";
         return 2;
     }
     return std::cout.flush() ? 0 : 1;
