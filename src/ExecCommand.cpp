@@ -15,6 +15,7 @@
 #include "AddressCheck.h"
 #include "ChildExit.h"
 #include "Outcome.h"
+#include "Quantities.h"
 #include "ReplyReader.h"
 #include "SignalRelay.h"
 #include "TimeLimits.h"
@@ -25,9 +26,6 @@ namespace {
 
 const char kCurl[] = "curl";
 constexpr char kSpawnFailed[] = "popen() failed!";
-// The kernel passes at most 32 pages to one argument, its NUL included.
-constexpr std::size_t kMaxArgument = 131071;
-constexpr char kMaxArgumentText[] = "131,071";
 constexpr std::chrono::milliseconds kReapPoll{10};
 // What execvp searches when PATH is not set.
 const char kDefaultPath[] = "/bin:/usr/bin";
@@ -40,7 +38,7 @@ bool IsExecutableFile(const std::string& path) {
 void RefuseOverlong(const std::string& what, const std::string& text) {
     if (text.size() <= kMaxArgument) return;
     throw Failure(kSpawnFailed, what + " is " + std::to_string(text.size()) +
-                                    " bytes; one argument to curl holds at most " + kMaxArgumentText + " bytes");
+                                    " bytes; one argument to curl holds at most " + WithThousands(kMaxArgument) + " bytes");
 }
 
 // Checked before anything starts: the kernel would refuse to start curl.
@@ -176,7 +174,7 @@ CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds) {
         result.timedOut = end == ReadEnd::kTimedOut;
     }
     relay.endIfSignalled();
-    if (end == ReadEnd::kTooLarge) throw InvalidResponse("the reply is larger than 64 MiB");
+    if (end == ReadEnd::kTooLarge) throw InvalidResponse("the reply is larger than " + Mebibytes(kMaxReply));
     return result;
 }
 

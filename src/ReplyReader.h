@@ -6,7 +6,7 @@
 #include "ChildExit.h"
 #include "ResumeWatch.h"
 
-// The most a reply may hold: 64 MiB.
+// The most a reply may hold.
 constexpr std::size_t kMaxReply = std::size_t{64} << 20;
 
 // When a wait for curl ends. A run that was stopped (job control) and is

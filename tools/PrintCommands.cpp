@@ -11,11 +11,16 @@
 //                           the completion of velk-cli for bash, zsh or fish:
 //                           TEMPLATE, the shell's glue, with its line
 //                           "@VELK_TABLE@" replaced by CompletionRecords
+//   velk-commands constants TEMPLATE
+//                           TEMPLATE with each @{kName} written as the
+//                           program writes that constant (the man page)
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "Commands.h"
 #include "CompletionTable.h"
+#include "Constants.h"
 #include "TableLines.h"
 
 namespace {
@@ -84,10 +89,19 @@ int main(int argc, char** argv) {
             for (const std::string& arg : line.args) std::cout << "\t" << arg;
             std::cout << "\n";
         }
+    } else if (what == "constants" && argc == 3) {
+        std::ifstream in(argv[2]);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            std::cerr << "velk-commands: cannot read " << argv[2] << "\n";
+            return 1;
+        }
+        std::cout << WithConstants(text.str());
     } else if (what == "completion" && argc == 4) {
         if (const int failed = PrintCompletion(argv[2], argv[3])) return failed;
     } else {
-        std::cerr << "usage: velk-commands groups|options|lines|completion SHELL TEMPLATE\n";
+        std::cerr << "usage: velk-commands groups|options|lines|constants TEMPLATE|completion SHELL TEMPLATE\n";
         return 2;
     }
     return std::cout.flush() ? 0 : 1;
