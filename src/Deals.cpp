@@ -4,6 +4,7 @@
 #include "DealValues.h"
 #include "DealWait.h"
 #include "NoReply.h"
+#include "ShellWords.h"
 #include "Send.h"
 #include "urlEncode.h"
 

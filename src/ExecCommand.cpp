@@ -133,10 +133,7 @@ public:
         const int status = Wait(pid_);
         pid_ = -1;
         if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) {
-            result.signal = WTERMSIG(status);
-            result.exitStatus = 128 + result.signal;
-        }
+        if (WIFSIGNALED(status)) result.exitStatus = 128 + WTERMSIG(status);
     }
     void end() {
         End(pid_);
@@ -149,7 +146,7 @@ private:
 
 }  // namespace
 
-CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds) {
+CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds) {
     RefuseInvalidAddress(request.address);
     RefuseOverlongArguments(request);
     SignalRelay relay;
@@ -176,10 +173,6 @@ CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds) {
     relay.endIfSignalled();
     if (end == ReadEnd::kTooLarge) throw InvalidResponse("the reply is larger than " + Mebibytes(kMaxReply));
     return result;
-}
-
-std::string ExecCommand(const ApiRequest& request, int timeoutSeconds) {
-    return RunCurl(request, timeoutSeconds).reply;
 }
 
 bool CurlAvailable() {

@@ -14,7 +14,6 @@ struct CurlResult {
     // curl's exit status when it ended by itself; 128 + the signal when a
     // signal from elsewhere ended it (as a shell reports it).
     int exitStatus = 0;
-    int signal = 0;  // that signal, or 0
 };
 
 // Runs curl for the request (no shell) and returns what it wrote and how it
@@ -29,10 +28,7 @@ struct CurlResult {
 // InvalidResponse("the reply is larger than " + Mebibytes(kMaxReply)). A termination signal
 // that comes meanwhile goes to curl too, and ends the run once curl is reaped
 // (SignalRelay).
-CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds = 0);
-
-// RunCurl's reply alone.
-std::string ExecCommand(const ApiRequest& request, int timeoutSeconds = 0);
+CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds = 0);
 
 // True when "curl" resolves on the search path, as execvp would find it, to an
 // executable regular file. Starts no process.

@@ -40,7 +40,7 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
 }  // namespace
 
 Exchange Exchanged(const Context& context, const ApiRequest& request) {
-    CurlResult run = RunCurl(request, context.timeout);
+    CurlResult run = ExecCommand(request, context.timeout);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
     if (exchange.reply.empty())
         exchange.whyEmpty =
