@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandCall.h"
 #include "Context.h"
 #include "HelpTexts.h"
 #include "InputParser.h"
@@ -13,7 +14,6 @@
 // screens, its options and what runs it. Dispatch, the option checks, and the
 // tests that hold the help screens and the completions all read it.
 
-class CommandCall;
 using RunFunction = Outcome (*)(const CommandCall& call);
 
 // An option of a command, and what the command does when it is given: a
@@ -72,28 +72,3 @@ const Command* ChosenCommand(const InputParser& input);
 // Runs what the command line names: the command ChosenCommand found, its
 // help screen, a group's answer without a command, or the global help.
 Outcome RunCommandLine(const InputParser& input, const Context& context, const Command* command);
-
-// A command's view of its command line: its options looked up by any one
-// of their spellings.
-class CommandCall {
-public:
-    CommandCall(const InputParser& input, const Context& context, const Command& command)
-        : input(input), context(context), command(command) {}
-
-    const InputParser& input;
-    const Context& context;
-    const Command& command;
-
-    // Whether any spelling of the option is given.
-    bool has(const char* spelling) const;
-    // For each spelling of the option, in order: the token after it, when the
-    // spelling is given.
-    std::vector<std::optional<std::string>> values(const char* spelling) const;
-    // The value of the last spelling given with a non-empty value; "" for none.
-    std::string value(const char* spelling) const;
-    // The last argument: the account or the deal.
-    const std::string& last() const { return input.getLast(); }
-
-private:
-    const Option& option(const char* spelling) const;
-};

@@ -1,6 +1,6 @@
 #include "Deals.h"
 
-#include "Commands.h"
+#include "CommandCall.h"
 #include "DealValues.h"
 #include "DealWait.h"
 #include "NoReply.h"
@@ -247,7 +247,7 @@ Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bo
         allowAbsent ? std::optional<json>(DealRecord(lookup.reply, true)) : FoundDeal(lookup.reply);
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
     Exchange done = Exchanged(context, action(std::move(*deal)));
-    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.command.name, context.address, call.last());
+    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.word(), context.address, call.last());
     return Delivered(context, std::move(done), ActionReply);
 }
 
