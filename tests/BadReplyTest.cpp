@@ -40,7 +40,6 @@ const std::string kResultNotAnObject = R"({"result":"done"})";
 // The kinds of reply that differ from kResultNotAnObject and kDeepObject.
 const std::map<std::string, std::pair<std::string, std::string>> kKinds = {
     {"account status", {R"({"result":{"success":"yes"},"payload":""})", kDeepObject}},
-    {"account status --status", {R"({"result":{"success":"yes"},"payload":""})", kDeepObject}},
     {"account status --info", {R"({"btckey":5})", kDeepObject}},
     {"account status --rating", {R"({"seller":"many"})", kDeepObject}},
     {"account status --feedbacks", {R"([{"statustext":true}])", R"([{"statustext":"positive","deal":@}])"}},
@@ -51,12 +50,15 @@ const std::map<std::string, std::pair<std::string, std::string>> kKinds = {
     {"deal negative", {R"({"deal":{"payment":[1]}})", kDeepObject}},
 };
 
+// The lines that run as another does: --status is the default action.
+std::string RunsAs(const std::string& name) { return name == "account status --status" ? "account status" : name; }
+
 // Every line of the command table, so that a new command is covered here.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = [] {
         std::vector<Command> all;
         for (const TableLine& line : TableLines()) {
-            const auto kinds = kKinds.find(line.name);
+            const auto kinds = kKinds.find(RunsAs(line.name));
             const bool known = kinds != kKinds.end();
             all.push_back({line.name, line.word, line.args, known ? kinds->second.first : kResultNotAnObject,
                            known ? kinds->second.second : kDeepObject});
@@ -135,7 +137,6 @@ const std::vector<Row>& Rows() {
          [](const Command&) { return Body("null"); },
          kInvalidRun,
          {{"account status", {"", 1}},
-          {"account status --status", {"", 1}},
           {"account status --info", {"bitcoin: 1Addr", 0}},
           {"account status --rating", {"created: null", 0}},
           {"account status --feedbacks", {"------------Summary--------------", 0}},
@@ -149,7 +150,6 @@ const std::vector<Row>& Rows() {
          [](const Command&) { return Body(Huge()); },
          kAnswered,
          {{"account status", {"big", 0}},
-          {"account status --status", {"big", 0}},
           {"account status --info", {"bitcoin: 1Addr", 0}},
           {"account status --rating", {"created: 1", 0}},
           {"account status --feedbacks", kInvalidRun},
@@ -170,7 +170,6 @@ const std::vector<Row>& Rows() {
          [](const Command&) { return HttpResponse(Envelope(false, "down", "<pre>down</pre>"), 500); },
          kInvalidRun,
          {{"account status", {"down", 1}},
-          {"account status --status", {"down", 1}},
           {"account status --info", {"bitcoin: 1Addr", 0}},
           {"account status --rating", {"created: null", 0}},
           {"account update", {"success: false", 0}},
@@ -218,7 +217,7 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
 }
 
 const Expect& Expected(const Row& row, const Command& command) {
-    auto it = row.expect.find(command.name);
+    auto it = row.expect.find(RunsAs(command.name));
     return it == row.expect.end() ? row.otherwise : it->second;
 }
 
