@@ -7,6 +7,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "RawStandIn.h"
 #include "RunCliBounded.h"
@@ -31,18 +32,21 @@ struct Command {
     std::vector<std::string> args;
     std::string wrongKind;  // a reply with a member of the wrong kind
     std::string deep;       // "@" marks where a value 200,000 levels deep goes
+    bool written;           // the rows below say how it ends
 };
 
 const std::string kDeepObject = R"({"result":{"success":true,"message":@},"payload":"","created":@,"deal":{"x":@}})";
 // What every envelope reader refuses.
 const std::string kResultNotAnObject = R"({"result":"done"})";
 
-// The kinds of reply that differ from kResultNotAnObject and kDeepObject.
+// The commands that the rows below were written for, and their kinds of
+// reply; any other takes kResultNotAnObject and kDeepObject.
 const std::map<std::string, std::pair<std::string, std::string>> kKinds = {
     {"account status", {R"({"result":{"success":"yes"},"payload":""})", kDeepObject}},
     {"account status --info", {R"({"btckey":5})", kDeepObject}},
     {"account status --rating", {R"({"seller":"many"})", kDeepObject}},
     {"account status --feedbacks", {R"([{"statustext":true}])", R"([{"statustext":"positive","deal":@}])"}},
+    {"account update", {kResultNotAnObject, kDeepObject}},
     {"deal create", {R"({"result":{"success":true},"payload":7})", kDeepObject}},
     {"deal status", {R"({"payload":["x"]})", kDeepObject}},
     {"deal complete", {R"({"deal":{"date":20200101}})", kDeepObject}},
@@ -61,7 +65,7 @@ const std::vector<Command>& Commands() {
             const auto kinds = kKinds.find(RunsAs(line.name));
             const bool known = kinds != kKinds.end();
             all.push_back({line.name, line.word, line.args, known ? kinds->second.first : kResultNotAnObject,
-                           known ? kinds->second.second : kDeepObject});
+                           known ? kinds->second.second : kDeepObject, known});
         }
         return all;
     }();
@@ -190,9 +194,11 @@ bool Stops(const Expect& e) {
     return e.firstLine == kInvalid || e.firstLine == kTooDeep || e.firstLine == kNoResponse || e.firstLine == kNoDeal;
 }
 
-// Runs the command against the responses and checks how it ends.
-void ExpectRun(const Command& command, std::vector<RawStandIn::Response> responses, const Expect& expect,
-               std::size_t requests) {
+// Runs the command against the responses and checks how it ends: as expect
+// says, or, without one, as every run ends (exit code 0 or 1, one line when
+// it stops, at most `requests` requests).
+void ExpectRun(const Command& command, std::vector<RawStandIn::Response> responses,
+               const std::optional<Expect>& expected, std::size_t requests) {
     SCOPED_TRACE(command.name);
     RawStandIn daemon(responses);
     const std::vector<std::string> args = AtDaemon(daemon.address(), command.args);
@@ -200,6 +206,15 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     const bool holds = std::any_of(responses.begin(), responses.end(), [](const auto& r) { return !r; });
     const CliRun run = RunCliEndingCurlAfter(args, holds ? 1000ms : 30000ms);
     EXPECT_EQ(run.signal, 0);
+    if (!expected) {
+        EXPECT_TRUE(run.code == 0 || run.code == 1) << run.code;
+        EXPECT_TRUE(run.err.empty() || run.err.rfind("velk-cli: no reply from ", 0) == 0) << run.err;
+        const std::string line = FirstLine(run.out);
+        if (run.code == 1) { EXPECT_EQ(run.out, line + "\n"); }
+        EXPECT_LE(daemon.requestLines().size(), requests);
+        return;
+    }
+    const Expect& expect = *expected;
     // No reply says why on standard error; any other end is said on standard output.
     if (expect.firstLine == kNoResponse)
         EXPECT_EQ(run.err.rfind("velk-cli: no reply from " + daemon.address() + ": ", 0), 0u) << run.err;
@@ -216,9 +231,13 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     EXPECT_EQ(daemon.requestLines().size(), requests);
 }
 
-const Expect& Expected(const Row& row, const Command& command) {
+// A row without exceptions holds for every command; one with exceptions only
+// for the commands it was written for.
+std::optional<Expect> Expected(const Row& row, const Command& command) {
     auto it = row.expect.find(RunsAs(command.name));
-    return it == row.expect.end() ? row.otherwise : it->second;
+    if (it != row.expect.end()) return it->second;
+    if (command.written || row.expect.empty()) return row.otherwise;
+    return std::nullopt;
 }
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -238,9 +257,9 @@ class FirstReply : public testing::TestWithParam<Cell> {};
 
 TEST_P(FirstReply, EndsAsTheRowSays) {
     const auto& [row, command] = GetParam();
-    const Expect& expect = Expected(row, command);
+    const std::optional<Expect> expect = Expected(row, command);
     // An action request follows a lookup only when the lookup was readable.
-    const std::size_t requests = LooksUp(command) && !Stops(expect) ? 2 : 1;
+    const std::size_t requests = LooksUp(command) && !(expect && Stops(*expect)) ? 2 : 1;
     ExpectRun(command, {row.reply(command), HttpResponse(kGoodAction)}, expect, requests);
 }
 
@@ -252,7 +271,7 @@ class ActionReply : public testing::TestWithParam<Cell> {};
 TEST_P(ActionReply, EndsAsTheRowSaysAfterAGoodLookup) {
     const auto& [row, command] = GetParam();
     if (!LooksUp(command)) GTEST_SKIP() << command.name << " sends no action";
-    const Command action{command.name, command.word, command.args, R"({"result":[true]})", kDeepObject};
+    const Command action{command.name, command.word, command.args, R"({"result":[true]})", kDeepObject, true};
     ExpectRun(action, {HttpResponse(kGoodLookup), row.reply(action)}, row.action, 2);
 }
 

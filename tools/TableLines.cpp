@@ -2,6 +2,13 @@
 
 #include "Commands.h"
 
+std::string TableCommandsOf(const std::string& group) {
+    std::string words;
+    for (const Command& command : CommandTable())
+        if (group == command.group) words += std::string(words.empty() ? "" : ", ") + command.name;
+    return words;
+}
+
 std::vector<TableLine> TableLines() {
     std::vector<TableLine> lines;
     for (const Command& command : CommandTable()) {

@@ -11,3 +11,6 @@ struct TableLine {
 };
 
 std::vector<TableLine> TableLines();
+
+// The command words of the group, in the table's order: "create, status, ...".
+std::string TableCommandsOf(const std::string& group);
