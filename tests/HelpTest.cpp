@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <set>
 
 #include "Fixtures.h"
 #include "RunCli.h"
@@ -89,6 +91,19 @@ TEST(CommandHelp, EveryCommandOfTheTableHasItsFixtures) {
             EXPECT_EQ(run.out, Fixture(fixture));
             EXPECT_EQ(run.code, 0);
         }
+}
+
+// And every fixture of a screen is one of those, or the global one's.
+TEST(CommandHelp, EveryFixtureIsOfACommandOfTheTable) {
+    std::set<std::string> screens = {"GlobalHelp"};
+    for (const Command& command : CommandTable()) screens.insert(FixtureName(command));
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VELK_FIXTURES) + "/help")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(screens.count(name.substr(0, name.find('.'))), 1u) << name << " is of no command";
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2 * screens.size());
 }
 
 TEST(GlobalHelp, ScreensEndAsDrawn) {
