@@ -208,16 +208,22 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     EXPECT_EQ(run.signal, 0);
     if (!expected) {
         EXPECT_TRUE(run.code == 0 || run.code == 1) << run.code;
-        EXPECT_TRUE(run.err.empty() || run.err.rfind("velk-cli: no reply from ", 0) == 0) << run.err;
+        // At most the one line that says why.
+        EXPECT_TRUE(run.err.empty() || (run.err.rfind("velk-cli: ", 0) == 0 && run.err.find('\n') == run.err.size() - 1))
+            << run.err;
         const std::string line = FirstLine(run.out);
         if (run.code == 1) { EXPECT_EQ(run.out, line + "\n"); }
         EXPECT_LE(daemon.requestLines().size(), requests);
         return;
     }
     const Expect& expect = *expected;
-    // No reply says why on standard error; any other end is said on standard output.
+    // No reply says why on standard error, and a reply that is not JSON how
+    // it begins; any other end is said on standard output alone.
     if (expect.firstLine == kNoResponse)
         EXPECT_EQ(run.err.rfind("velk-cli: no reply from " + daemon.address() + ": ", 0), 0u) << run.err;
+    else if (run.out == std::string(kInvalid) + ": not JSON\n")
+        EXPECT_EQ(run.err.rfind("velk-cli: the reply from " + daemon.address() + " is not JSON; it begins: ", 0), 0u)
+            << run.err;
     else
         EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.code, expect.code);
