@@ -1,10 +1,11 @@
 #include "Deals.h"
 
-#include "Commands.h"
+#include "CommandCall.h"
 #include "DealValues.h"
 #include "DealWait.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
+#include "ShellWords.h"
 #include "Send.h"
 #include "base64.h"
 #include "urlEncode.h"
@@ -317,7 +318,7 @@ Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bo
     });
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
     Exchange done = Exchanged(context, action(std::move(*deal)));
-    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.command.name, context.address, call.last());
+    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.word(), context.address, call.last());
     return Delivered(context, std::move(done), ActionReply);
 }
 

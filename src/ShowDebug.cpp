@@ -1,8 +1,5 @@
 #include "ShowDebug.h"
 
-char** global_argv = nullptr;
-int global_argc = 0;
-
 Pieces DebugBlockPieces(const std::string& invocation, const std::string& url, Piece result, bool success,
                         Pieces decoded) {
     Pieces pieces;
@@ -15,7 +12,9 @@ Pieces DebugBlockPieces(const std::string& invocation, const std::string& url, P
     return pieces;
 }
 
-std::string DebugBlock(const std::string& invocation, const std::string& url, const std::string& result, bool success,
-                       const std::string& decoded) {
-    return Flattened(DebugBlockPieces(invocation, url, {result}, success, {{decoded}}), "");
+Pieces DebugBlockPieces(const std::string& invocation, const std::string& url, Piece result, bool success,
+                        Piece decoded) {
+    Pieces payload;
+    payload.push_back(std::move(decoded));
+    return DebugBlockPieces(invocation, url, std::move(result), success, std::move(payload));
 }
