@@ -13,6 +13,9 @@ namespace {
 
 using K = OptionKind;
 
+constexpr char kAccountLast[] = "bitcoin address";
+constexpr char kDealLast[] = "deal code";
+
 const CommandOption kHelp{{"-h", kHelpOption, K::kHelp}};
 // The account screens answer "--help" alone; "-h", the deal subcommands'
 // help switch, is accepted there but does nothing.
@@ -27,6 +30,12 @@ std::vector<CommandOption> SignedTextOptions() {
 
 Outcome Help(const Command& command, bool isRussian) { return {HelpText(command.help, isRussian), 0}; }
 
+bool Names(const Command& command, const InputParser& input) {
+    return input.cmdWordExists(command.group) && input.cmdWordExists(command.name);
+}
+
+}  // namespace
+
 bool HelpAsked(const Command& command, const InputParser& input) {
     for (const CommandOption& entry : command.options)
         if (entry.option.kind == K::kHelp)
@@ -34,12 +43,6 @@ bool HelpAsked(const Command& command, const InputParser& input) {
                 if (input.cmdWordExists(spelling)) return true;
     return false;
 }
-
-bool Names(const Command& command, const InputParser& input) {
-    return input.cmdWordExists(command.group) && input.cmdWordExists(command.name);
-}
-
-}  // namespace
 
 const std::vector<Command>& CommandTable() {
     static const std::vector<Command> table = {
@@ -52,10 +55,11 @@ const std::vector<Command>& CommandTable() {
              {{"-i", "--info", K::kSwitch}, [](const CommandCall& c) { return AccountInfo(c.context, c.last()); }},
              {{"-r", "--rating", K::kSwitch}, [](const CommandCall& c) { return AccountRaiting(c.context, c.last()); }},
              {{"-s", "--status", K::kSwitch}, [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
-             {{"-f", "--feedbacks", K::kValue},
+             {{"-f", "--feedbacks", K::kOptionalValue},
               [](const CommandCall& c) { return AccountFeedbacks(c.context, c.last(), FeedbackFilterOf(c)); }},
          },
-         [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
+         [](const CommandCall& c) { return AccountStatus(c.context, c.last()); },
+         kAccountLast},
         {"account",
          "update",
          kAccountUpdateHelp,
@@ -69,7 +73,8 @@ const std::vector<Command>& CommandTable() {
              {{"-b", "--bitmessage", K::kValue}},
              {{nullptr, "--pgp-file", K::kValue, nullptr, false}},
          },
-         [](const CommandCall& c) { return AccountUpdate(c).Update(); }},
+         [](const CommandCall& c) { return AccountUpdate(c).Update(); },
+         kAccountLast},
         {"deal",
          "create",
          kDealCreateHelp,
@@ -93,7 +98,8 @@ const std::vector<Command>& CommandTable() {
              {{nullptr, "--wait", K::kValue, nullptr, false}},
              {{nullptr, "--every", K::kValue, nullptr, false}},
          },
-         [](const CommandCall& c) { return Deals(c).Status(); }},
+         [](const CommandCall& c) { return Deals(c).Status(); },
+         kDealLast},
         {"deal",
          "complete",
          kDealCompleteHelp,
@@ -102,11 +108,12 @@ const std::vector<Command>& CommandTable() {
              {{"-p", "--positive", K::kSwitch}},
              {{"-r", "--refund", K::kValue}},
          },
-         [](const CommandCall& c) { return Deals(c).Complete(); }},
+         [](const CommandCall& c) { return Deals(c).Complete(); },
+         kDealLast},
         {"deal", "cancel", kDealCancelHelp, SignedTextOptions(),
-         [](const CommandCall& c) { return Deals(c).Cancel(); }},
+         [](const CommandCall& c) { return Deals(c).Cancel(); }, kDealLast},
         {"deal", "negative", kDealNegativeHelp, SignedTextOptions(),
-         [](const CommandCall& c) { return Deals(c).Negative(); }},
+         [](const CommandCall& c) { return Deals(c).Negative(); }, kDealLast},
     };
     return table;
 }
@@ -158,20 +165,9 @@ const Option* OptionSpelled(const std::string& token, const Command* command) {
     return nullptr;
 }
 
-std::vector<std::size_t> FreeTokens(const InputParser& input, const Command* command) {
-    std::vector<std::size_t> free;
-    const std::vector<std::string>& tokens = input.allTokens();
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Option* option = OptionSpelled(tokens[i], command);
-        if (!option)
-            free.push_back(i);
-        else if (option->takesValue())
-            ++i;
-    }
-    return free;
-}
-
 std::string Command::words() const { return std::string(group) + " " + name; }
+
+std::string Command::seeHelp() const { return "see velk-cli " + words() + " --help"; }
 
 std::vector<std::string> Command::spellings() const {
     std::vector<std::string> all;
@@ -192,10 +188,11 @@ const Command* ChosenCommand(const InputParser& input) {
     return nullptr;
 }
 
-Outcome RunCommandLine(const InputParser& input, const Context& context, const Command* command) {
-    if (command) {
+Outcome RunCommandLine(const LineReading& reading, const Context& context) {
+    const InputParser& input = reading.input();
+    if (const Command* command = reading.command()) {
         if (HelpAsked(*command, input)) return Help(*command, context.isRussian);
-        const CommandCall call(input, context, *command);
+        const CommandCall call(reading, context, *command);
         for (const CommandOption& entry : command->options)
             if (entry.action && call.has(entry.option.longName)) return entry.action(call);
         return command->run(call);
@@ -216,16 +213,14 @@ const Option& CommandCall::option(const char* spelling) const {
 
 bool CommandCall::has(const char* spelling) const {
     for (const std::string& each : option(spelling).spellings())
-        if (input.cmdOptionExists(each)) return true;
+        if (reading.has(each)) return true;
     return false;
 }
 
 std::vector<std::optional<std::string>> CommandCall::values(const char* spelling) const {
     std::vector<std::optional<std::string>> found;
-    for (const std::string& each : option(spelling).spellings())
-        found.push_back(input.cmdOptionExists(each) ? std::optional<std::string>(input.getCmdOption(each))
-                                                    : std::nullopt);
+    for (const std::string& each : option(spelling).spellings()) found.push_back(reading.value(each));
     return found;
 }
 
-std::string CommandCall::value(const char* spelling) const { return GetVal(input, option(spelling).spellings()); }
+std::string CommandCall::value(const char* spelling) const { return WinningValue(values(spelling)); }

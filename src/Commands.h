@@ -6,6 +6,7 @@
 #include "Context.h"
 #include "HelpTexts.h"
 #include "InputParser.h"
+#include "LineReading.h"
 #include "Options.h"
 #include "Outcome.h"
 
@@ -29,8 +30,12 @@ struct Command {
     const HelpScreen& help;
     std::vector<CommandOption> options;
     RunFunction run;
+    // What the last token names ("deal code", "bitcoin address"); nullptr
+    // for a command that names no account or deal.
+    const char* last = nullptr;
 
     std::string words() const;  // "deal complete"
+    std::string seeHelp() const;  // "see velk-cli deal complete --help"
     // The option one of whose spellings is spelling, or nullptr.
     const Option* find(const std::string& spelling) const;
     // Every spelling of its options.
@@ -58,25 +63,24 @@ std::vector<std::string> AllSpellings();
 // command, one of any command's. nullptr when the token spells none.
 const Option* OptionSpelled(const std::string& token, const Command* command);
 
-// The places of the tokens that are neither an option (as OptionSpelled
-// reads them) nor the value that follows an option that takes one.
-std::vector<std::size_t> FreeTokens(const InputParser& input, const Command* command);
-
 // The command a command line names, or nullptr.
 const Command* ChosenCommand(const InputParser& input);
 
-// Runs what the command line names: the command ChosenCommand found, its
+// Whether the command line asks for the command's help screen.
+bool HelpAsked(const Command& command, const InputParser& input);
+
+// Runs what the command line names: the command the reading is of, its
 // help screen, a group's answer without a command, or the global help.
-Outcome RunCommandLine(const InputParser& input, const Context& context, const Command* command);
+Outcome RunCommandLine(const LineReading& reading, const Context& context);
 
 // A command's view of its command line: its options looked up by any one
-// of their spellings.
+// of their spellings, in the one reading of the line.
 class CommandCall {
 public:
-    CommandCall(const InputParser& input, const Context& context, const Command& command)
-        : input(input), context(context), command(command) {}
+    CommandCall(const LineReading& reading, const Context& context, const Command& command)
+        : reading(reading), context(context), command(command) {}
 
-    const InputParser& input;
+    const LineReading& reading;
     const Context& context;
     const Command& command;
 
@@ -88,7 +92,7 @@ public:
     // The value of the last spelling given with a non-empty value; "" for none.
     std::string value(const char* spelling) const;
     // The last argument: the account or the deal.
-    const std::string& last() const { return input.getLast(); }
+    const std::string& last() const { return reading.input().getLast(); }
 
 private:
     const Option& option(const char* spelling) const;

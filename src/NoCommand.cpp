@@ -28,8 +28,9 @@ std::string Listed(const std::vector<std::string>& names) {
 
 std::vector<std::string> PlainWords(const InputParser& input) {
     std::vector<std::string> plain;
-    const std::vector<std::string>& tokens = input.allTokens();
-    for (std::size_t i : FreeTokens(input, nullptr))
+    const LineReading reading(input, nullptr);
+    const std::vector<std::string>& tokens = reading.tokens();
+    for (std::size_t i : reading.freeTokens())
         if (!LooksLikeOption(tokens[i])) plain.push_back(tokens[i]);
     return plain;
 }

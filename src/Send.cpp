@@ -1,5 +1,6 @@
 #include "Send.h"
 
+#include "AddressCheck.h"
 #include "ExecCommand.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
@@ -40,6 +41,8 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
 }  // namespace
 
 Exchange Exchanged(const Context& context, const ApiRequest& request) {
+    // RunCurl refuses it too, but only here is it known where it came from.
+    RefuseInvalidAddress(context.address, context.addressOrigin);
     CurlResult run = RunCurl(request, context.timeout);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
     if (exchange.reply.empty())
