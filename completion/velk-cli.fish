@@ -150,7 +150,12 @@ function __velk_cli_complete
 
     # The value of an option: a fixed set of words, or nothing to offer.
     switch "$group/$sub/$prev"
-        case '*/*/--address' '*/*/--timeout'
+        case '*/*/--address'
+            # The daemon that runs without --address use.
+            set -q VELK_ADDRESS; and test -n "$VELK_ADDRESS"
+            and printf '%s\t%s\n' $VELK_ADDRESS 'the daemon VELK_ADDRESS names, used when --address is not given'
+            return
+        case '*/*/--timeout'
             return
         case deal/create/-t deal/create/--type
             __velk_cli_offer $group $sub prepayment postpayment
