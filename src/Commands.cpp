@@ -110,8 +110,8 @@ const std::vector<Command>& CommandTable() {
          },
          [](const CommandCall& c) { return Deals(c).Complete(); },
          kDealLast},
-        {"deal", "cancel", kDealCancelHelp, SignedTextOptions(),
-         [](const CommandCall& c) { return Deals(c).Cancel(); }, kDealLast},
+        {"deal", "cancel", kDealCancelHelp, SignedTextOptions(), [](const CommandCall& c) { return Deals(c).Cancel(); },
+         kDealLast},
         {"deal", "negative", kDealNegativeHelp, SignedTextOptions(),
          [](const CommandCall& c) { return Deals(c).Negative(); }, kDealLast},
     };

@@ -34,7 +34,7 @@ struct Command {
     // for a command that names no account or deal.
     const char* last = nullptr;
 
-    std::string words() const;  // "deal complete"
+    std::string words() const;    // "deal complete"
     std::string seeHelp() const;  // "see velk-cli deal complete --help"
     // The option one of whose spellings is spelling, or nullptr.
     const Option* find(const std::string& spelling) const;

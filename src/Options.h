@@ -6,8 +6,8 @@
 // What an option of the command line is, as the command table declares it.
 
 enum class OptionKind {
-    kSwitch,   // present or not
-    kValue,    // the next token is its value
+    kSwitch,  // present or not
+    kValue,   // the next token is its value
     // The next token is its value unless that token is the last, which is
     // the account: a filter that may be left out.
     kOptionalValue,

@@ -8,8 +8,8 @@
 #include "JsonOutput.h"
 #include "OptionChecks.h"
 #include "Output.h"
-#include "StrayArguments.h"
 #include "ShowDebug.h"
+#include "StrayArguments.h"
 #include "help.h"
 
 namespace {

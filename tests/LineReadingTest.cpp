@@ -89,8 +89,7 @@ const RefusedLine kRefused[] = {
      "the bitcoin address comes last: velk-cli account update -d D -s S -u u --date 1Abc"},
     // The value forgotten: the deal code or the account is not a value.
     {{"deal", "complete", "-r", "59CFK42X"}, "option -r | --refund needs a value before the deal code"},
-    {{"deal", "cancel", "-m", "why", "-s", "59CFK42X"},
-     "option -s | --signature needs a value before the deal code"},
+    {{"deal", "cancel", "-m", "why", "-s", "59CFK42X"}, "option -s | --signature needs a value before the deal code"},
     {{"deal", "status", "--wait", "59CFK42X"}, "option --wait needs a value before the deal code"},
     {{"account", "update", "-d", "D", "-s", "S", "-u", "1Abc"},
      "option -u | --url needs a value before the bitcoin address"},
@@ -127,7 +126,6 @@ std::string JsonForm(const std::string& line) {
     return JsonLine(shown);
 }
 
-
 TEST(LineReading, RefusedLinesSendNothing) {
     for (const RefusedLine& c : kRefused)
         for (const bool json : {false, true}) {
@@ -153,8 +151,9 @@ struct AcceptedLine {
 // What the deal actions send back of the lookup reply's record.
 const std::string kDealDate = R"("date":"2020-01-01 12:00:00")";
 const std::string kFeedbackHead =
-    kFeedback + std::string(R"(?server=ADDR {"order":"feedback","type":null,"at":null,"date":"2020-01-01 12:00:00 UTC",)"
-                            R"("salt":null,"seller":{"address":null},"customer":{"address":null,"signature":)");
+    kFeedback +
+    std::string(R"(?server=ADDR {"order":"feedback","type":null,"at":null,"date":"2020-01-01 12:00:00 UTC",)"
+                R"("salt":null,"seller":{"address":null},"customer":{"address":null,"signature":)");
 const std::string kFeedbackMiddle =
     R"(},"payment":{"address":null,"until":null,"sum":null},"feedback":{"leave-before":null,"comments":)";
 const std::string kLookupX = kLookup + std::string(R"( {"address":"X"})");

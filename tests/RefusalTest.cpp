@@ -107,8 +107,9 @@ TEST(NoDealFound, NamesTheLastArgument) {
     for (const bool debug : {false, true}) {
         SCOPED_TRACE(debug ? "--debug" : "plain");
         Willing stand(noRecord);
-        const std::string lookupLine = "curl -s -X POST " + stand.daemon.address() +
-                                       R"(/api/v1/deal/status -H Content-Type: application/json -d {"address":"59CFK"})";
+        const std::string lookupLine =
+            "curl -s -X POST " + stand.daemon.address() +
+            R"(/api/v1/deal/status -H Content-Type: application/json -d {"address":"59CFK"})";
         Args args{"deal", "complete", "-r", "50", "59CFK"};
         if (debug) args.insert(args.begin(), "--debug");
         const CliRun run = stand.run(args);
