@@ -13,22 +13,14 @@
 #include "Options.h"
 #include "RunCli.h"
 #include "StandIn.h"
+#include "WillingDaemon.h"
 #include "urlEncode.h"
 
 namespace {
 
-const std::string kLookupReply = R"({"payload":"","deal":{"date":"2020-01-01 12:00:00 UTC"}})";
-
-// A daemon that answers every request; the runs find it through VELK_ADDRESS,
-// so that the lines shown in refusals are the rows' own.
-struct Willing {
-    StandIn daemon;
-    Willing() {
-        daemon.script(kLookup, StandIn::Reply{kLookupReply});
-        for (const char* path : {kStatusPath, kProfilePath, kUpdatePath, kCreate, kComplete, kCancel, kFeedback})
-            daemon.script(path, StandIn::Reply{Envelope(true, "done", "<pre>ok</pre>")});
-        daemon.script(kListPath, StandIn::Reply{"[]"});
-    }
+// The runs find the daemon through VELK_ADDRESS, so that the lines shown in
+// refusals are the rows' own.
+struct Willing : WillingDaemon {
     CliRun run(const Args& args) { return RunCli(args, {{"VELK_ADDRESS", daemon.address()}}); }
     // Each request as "PATH BODY", the daemon's address in a query as ADDR.
     std::vector<std::string> sent() const {

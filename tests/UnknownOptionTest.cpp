@@ -6,20 +6,12 @@
 #include "RunAt.h"
 #include "StandIn.h"
 #include "Suggest.h"
+#include "WillingDaemon.h"
 
 namespace {
 
-const std::string kLookupReply = R"({"payload":"","deal":{"date":"2020-01-01 12:00:00 UTC"}})";
-
 // A daemon that would complete, cancel or show any deal.
-struct Willing {
-    StandIn daemon;
-    Willing() {
-        daemon.script(kLookup, StandIn::Reply{kLookupReply});
-        for (const char* path : {kComplete, kCancel, kStatusPath, kProfilePath})
-            daemon.script(path, StandIn::Reply{Envelope(true, "done", "")});
-    }
-};
+using Willing = WillingDaemon;
 
 struct Mistyped {
     Args args;
