@@ -198,9 +198,9 @@ Outcome RunCommandLine(const LineReading& reading, const Context& context) {
         return command->run(call);
     }
     for (const Group& group : GroupTable())
-        if (group.needsCommand && input.cmdWordExists(group.word)) throw NoSubcommand(group.word, input);
+        if (group.needsCommand && input.cmdWordExists(group.word)) throw NoSubcommand(group.word, reading);
     Outcome help = show_help(context.isRussian);
-    help.reason = UnknownGroupReason(input);
+    help.reason = UnknownGroupReason(reading);
     return help;
 }
 
