@@ -1,12 +1,11 @@
 #include "Options.h"
 
-#include <cstdint>
 #include <optional>
 
 #include <unictype.h>
-#include <unistr.h>
 
 #include "TextPrefix.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -16,11 +15,9 @@ bool IsOtherDash(ucs4_t c) { return (c >= 0x2010 && c <= 0x2015) || c == 0x2212 
 
 // The character at text[pos], or nothing where no well-formed one starts.
 std::optional<ucs4_t> CharacterAt(const std::string& text, std::size_t pos) {
-    if (pos >= text.size()) return std::nullopt;
-    ucs4_t c = 0;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data()) + pos;
-    if (u8_mbtoucr(&c, bytes, text.size() - pos) <= 0) return std::nullopt;
-    return c;
+    const std::size_t length = pos < text.size() ? Utf8SequenceLength(text, pos) : 0;
+    if (length == 0) return std::nullopt;
+    return Utf8CodePoint(text, pos, length);
 }
 
 }  // namespace
