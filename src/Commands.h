@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandCall.h"
 #include "Context.h"
 #include "HelpTexts.h"
 #include "InputParser.h"
@@ -14,7 +15,6 @@
 // screens, its options and what runs it. Dispatch, the option checks, and the
 // tests that hold the help screens and the completions all read it.
 
-class CommandCall;
 using RunFunction = Outcome (*)(const CommandCall& call);
 
 // An option of a command, and what the command does when it is given: a
@@ -30,6 +30,9 @@ struct Command {
     const HelpScreen& help;
     std::vector<CommandOption> options;
     RunFunction run;
+    // The arguments of a line that runs it, after its two words, the account
+    // or the deal last: the tests that cover every command run it.
+    std::vector<const char*> example;
     // What the last token names ("deal code", "bitcoin address"); nullptr
     // for a command that names no account or deal.
     const char* last = nullptr;
@@ -47,6 +50,7 @@ struct Group {
     const char* word;
     // True: the run fails, naming the group's commands; false: the global help.
     bool needsCommand;
+    const char* description;  // what the completions say of it
 };
 
 // In order of precedence: the first command whose two words are both present
@@ -72,28 +76,3 @@ bool HelpAsked(const Command& command, const InputParser& input);
 // Runs what the command line names: the command the reading is of, its
 // help screen, a group's answer without a command, or the global help.
 Outcome RunCommandLine(const LineReading& reading, const Context& context);
-
-// A command's view of its command line: its options looked up by any one
-// of their spellings, in the one reading of the line.
-class CommandCall {
-public:
-    CommandCall(const LineReading& reading, const Context& context, const Command& command)
-        : reading(reading), context(context), command(command) {}
-
-    const LineReading& reading;
-    const Context& context;
-    const Command& command;
-
-    // Whether any spelling of the option is given.
-    bool has(const char* spelling) const;
-    // For each spelling of the option, in order: the token after it, when the
-    // spelling is given.
-    std::vector<std::optional<std::string>> values(const char* spelling) const;
-    // The value of the last spelling given with a non-empty value; "" for none.
-    std::string value(const char* spelling) const;
-    // The last argument: the account or the deal.
-    const std::string& last() const { return reading.input().getLast(); }
-
-private:
-    const Option& option(const char* spelling) const;
-};

@@ -37,7 +37,7 @@ bool Option::spelled(const std::string& token) const {
 
 bool Option::takesValueAt(std::size_t next, std::size_t count) const {
     if (kind == OptionKind::kOptionalValue) return next + 1 < count;
-    return (kind == OptionKind::kValue || kind == OptionKind::kMessage) && next < count;
+    return takesValue() && next < count;
 }
 
 bool LooksLikeOption(const std::string& token) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What an option of the command line is, as the command table declares it.
@@ -16,6 +17,12 @@ enum class OptionKind {
     kIgnored,  // accepted, so that it is not refused, but without effect
 };
 
+// The words an option's value may be, each with what it means, or a file.
+struct ValueWords {
+    std::vector<std::pair<const char*, const char*>> words;
+    bool file = false;
+};
+
 struct Option {
     const char* shortName;  // "-r"; nullptr for none
     const char* longName;   // "--refund"; nullptr for none
@@ -26,9 +33,16 @@ struct Option {
     // False for an option added after the command's fixed help screen, which
     // does not list it (the man page does).
     bool onHelpScreen = true;
+    // What the completions offer as its value; nullptr for nothing.
+    const ValueWords* values = nullptr;
+    // What the completions say of it where no help screen describes it.
+    std::string description = {};
 
     // Every spelling, the one whose value wins last: short, alias, long.
     std::vector<std::string> spellings() const;
+    bool takesValue() const {
+        return kind == OptionKind::kValue || kind == OptionKind::kOptionalValue || kind == OptionKind::kMessage;
+    }
     // Whether the token after it, at place next of count tokens, is its value.
     bool takesValueAt(std::size_t next, std::size_t count) const;
     bool spelled(const std::string& token) const;

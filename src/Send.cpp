@@ -57,9 +57,9 @@ Exchange Exchanged(const Context& context, const ApiRequest& request) {
 }
 
 Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit) {
-    // RunCurl refuses it too, but only here is it known where it came from.
+    // ExecCommand refuses it too, but only here is it known where it came from.
     RefuseInvalidAddress(context.address, context.addressOrigin);
-    CurlResult run = RunCurl(request, limit.seconds);
+    CurlResult run = ExecCommand(request, limit.seconds);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
     exchange.proxyVariable = ProxyVariable(request.url());
     if (exchange.reply.empty())
