@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -276,13 +277,19 @@ class ActionReply : public testing::TestWithParam<Cell> {};
 
 TEST_P(ActionReply, EndsAsTheRowSaysAfterAGoodLookup) {
     const auto& [row, command] = GetParam();
-    if (!LooksUp(command)) GTEST_SKIP() << command.name << " sends no action";
     const Command action{command.name, command.word, command.args, R"({"result":[true]})", kDeepObject, true};
     ExpectRun(action, {HttpResponse(kGoodLookup), row.reply(action)}, row.action, 2);
 }
 
+// Only the commands that send an action after their lookup have a second reply.
+std::vector<Command> ActionCommands() {
+    std::vector<Command> actions;
+    std::copy_if(Commands().begin(), Commands().end(), std::back_inserter(actions), LooksUp);
+    return actions;
+}
+
 INSTANTIATE_TEST_SUITE_P(Matrix, ActionReply,
-                         testing::Combine(testing::ValuesIn(Rows()), testing::ValuesIn(Commands())), CellName);
+                         testing::Combine(testing::ValuesIn(Rows()), testing::ValuesIn(ActionCommands())), CellName);
 
 // cancel and negative feedback follow redirects; a loop ends in curl giving
 // up, which is no response.
