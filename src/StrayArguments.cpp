@@ -1,7 +1,7 @@
 #include "StrayArguments.h"
 
 #include "Commands.h"
-#include "NoReply.h"
+#include "ShellWords.h"
 
 namespace {
 
