@@ -172,7 +172,7 @@ const RefusalCase kRefusals[] = {
     {{"--wait", "1.5", "X"}, "invalid wait value: 1.5"},
     {{"--wait", "", "X"}, "invalid wait value: "},
     {{"--wait", "X"}, "option --wait needs a value before the deal code"},
-    {{"--wait", "", "X"}, "invalid wait value: "},
+    {{"--wait", "5", "--every", "X"}, "option --every needs a value before the deal code"},
     {{"--wait", "99999999999999999999", "X"}, "invalid wait value: 99999999999999999999"},
     {{"--wait", "5", "--every", "0", "X"}, "invalid interval value: 0"},
     {{"--wait", "5", "--every", "3601", "X"}, "invalid interval value: 3601"},
