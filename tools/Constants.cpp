@@ -6,6 +6,7 @@
 
 #include "AccountStatus.h"
 #include "AddressCheck.h"
+#include "Context.h"
 #include "DealWait.h"
 #include "ExecCommand.h"
 #include "InputFile.h"
@@ -20,6 +21,7 @@ namespace {
 
 const std::map<std::string, std::string>& Constants() {
     static const std::map<std::string, std::string> constants = {
+        {"kDefaultAddress", kDefaultAddress},
         {"kDefaultTimeout", std::to_string(kDefaultTimeout)},
         {"kMaxTimeoutSeconds", std::to_string(kMaxTimeoutSeconds)},
         {"kDefaultEvery", std::to_string(kDefaultEvery.count())},

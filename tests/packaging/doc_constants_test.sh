@@ -19,6 +19,7 @@ while IFS=$'\t' read -r file phrase; do
 done <<'ROWS'
 README.md	again every @{kDefaultEvery} s (`--every` says how often)
 README.md	or whose port is not 1 to @{kMaxPort}.
+README.md	still wins, and without either the client asks `@{kDefaultAddress}`.
 docs/performance.md	reply over @{kMaxReply} is refused
 ROWS
 
