@@ -21,6 +21,20 @@ json ParseBody(const std::string& body) {
     return parsed;
 }
 
+// The cause of a dropped end, for the log, and where it is kept.
+std::string DroppedBecause(Drop cause, const std::string& kept) {
+    switch (cause) {
+        case Drop::kCutShort: return "a last line without its line end: a write cut by a crash; kept in " + kept;
+        case Drop::kNotARecord:
+            return "zeros or bytes that are not a record: what a crash can leave; kept in " + kept;
+        case Drop::kChecksum:
+            return "a whole last line whose checksum fails: cut by a crash, or damaged later: if it was acknowledged, "
+                   "it is in " + kept;
+        case Drop::kNone: break;
+    }
+    return "kept in " + kept;
+}
+
 Reply NotSaved(const std::string& error) { return Failure(500, "state not saved: " + error); }
 
 // The record of a change; empty if it cannot be made (out of memory), which fails the save.
@@ -197,21 +211,30 @@ std::string Service::Load() {
     const std::string path = ResolvedPath(given, error);
     if (!error.empty()) return given + ": " + error;
     if (error = lock_.Take(path, given); !error.empty()) return error;
+    commit_ = std::make_unique<GroupCommit>(path);
+    const int fd = lock_.ReleaseFile();
+    commit_->Adopt(fd);
     LoadedFile loaded;
     {
         std::unique_lock<SharedMutex> lock(mutex_);
-        if (error = LoadStateFile(path, state_, loaded); !error.empty()) return given + ": " + error;
+        if (error = LoadStateFile(fd, state_, loaded); !error.empty()) {
+            commit_.reset();
+            return given + ": " + error;
+        }
     }
-    if (loaded.dropped)
-        Log("velk-devd: " + path + ": dropped its last record, " + std::to_string(loaded.dropped) +
-            " bytes torn by a crash (it was never acknowledged)");
-    commit_ = std::make_unique<GroupCommit>(path);
+    if (loaded.dropped != Drop::kNone) {
+        std::string kept;
+        if (error = KeepNew(path, "dropped", loaded.droppedBytes, kept); !error.empty())
+            return given + ": cannot keep the end it would drop: " + error;
+        Log("velk-devd: " + path + ": dropped its last " + std::to_string(loaded.droppedBytes.size()) + " bytes, " +
+            DroppedBecause(loaded.dropped, kept));
+    }
     commit_->RemoveStaleTemps();
     commit_->Start(loaded);
     // A file that holds a snapshot of this format and nothing more is
     // compact already. When no fresh snapshot can be written, changes go on
     // after the last whole record.
-    if (loaded.current && loaded.ends.empty() && !loaded.dropped && commit_->Reopen(loaded).empty()) {
+    if (loaded.current && loaded.ends.empty() && loaded.dropped == Drop::kNone && commit_->Reopen(loaded).empty()) {
     } else if (commit_->ClaimCompaction(true); !(error = Compact()).empty()) {
         Log("velk-devd: " + path + ": state not compacted at start: " + error);
         compactFailing_ = true;
