@@ -35,7 +35,9 @@ std::string DroppedBecause(Drop cause, const std::string& kept) {
     return "kept in " + kept;
 }
 
-Reply NotSaved(const std::string& error) { return Failure(500, "state not saved: " + error); }
+Reply NotSaved(const std::string& error, const std::string& path) {
+    return Failure(500, "state not saved: " + error, HtmlPayloads(path));
+}
 
 // The record of a change; empty if it cannot be made (out of memory), which fails the save.
 std::string RecordOf(const Pending& me) {
@@ -56,7 +58,7 @@ Reply Service::Handle(const std::string& method, const std::string& path, const 
     try {
         return Serve(method, path, query, body);
     } catch (const Refusal& r) {
-        return Failure(r.status, r.message);
+        return Failure(r.status, r.message, HtmlPayloads(path));
     } catch (const std::exception& e) {
         return Json(500, Envelope(false, std::string("internal error: ") + e.what(), "internal error"));
     } catch (...) { return Json(500, Envelope(false, "internal error", "internal error")); }
@@ -69,7 +71,7 @@ Reply Service::Serve(const std::string& method, const std::string& path, const Q
     if (options_.autoPay) SettleDue(r.now);
     Pending me;
     Reply reply = route.read ? Read(route, r, me) : Write(route, r, me);
-    if (std::string error = Saved(me); !error.empty()) return NotSaved(error);
+    if (std::string error = Saved(me); !error.empty()) return NotSaved(error, path);
     CompactIfDue();
     return reply.make ? reply.make() : reply;
 }
@@ -79,7 +81,7 @@ Reply Service::Read(const Route& route, const Request& r, Pending& me) {
     Reply reply;
     try {
         reply = route.read(state_, r);
-    } catch (const Refusal& refusal) { reply = Failure(refusal.status, refusal.message); }
+    } catch (const Refusal& refusal) { reply = Failure(refusal.status, refusal.message, route.html); }
     Keep(me, Change{});
     return reply;
 }
@@ -102,7 +104,7 @@ Reply Service::Write(const Route& route, Request& r, Pending& me) {
         reply = route.change(state_, r);
     } catch (const Refusal& refusal) {
         state_.Abandon();
-        reply = Failure(refusal.status, refusal.message);
+        reply = Failure(refusal.status, refusal.message, route.html);
     } catch (...) {
         state_.Abandon();
         throw;

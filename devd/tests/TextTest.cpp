@@ -33,6 +33,20 @@ TEST(Text, UserTextNeverNamesAPaidWord) {
     }
 }
 
+TEST(Text, PlainUserTextBreaksThePaidWordsAndEscapesNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a<b>&\"c", "a<b>&\"c"},
+        {"Paid", "P\u2060aid"},
+        {"x Completed y", "x C\u2060ompleted y"},
+        {"<Executed>", "<E\u2060xecuted>"},
+        {"NotPaid Paid2", "NotPaid Paid2"},
+    };
+    for (auto& [in, out] : cases) {
+        EXPECT_EQ(PlainUserText(in), out) << in;
+        for (const char* w : {"Paid", "Completed", "Executed"}) EXPECT_FALSE(HasWholeWord(PlainUserText(in), w)) << in;
+    }
+}
+
 TEST(Text, EveryPaidWordOfALongTextIsBroken) {
     std::string text;
     for (int i = 0; i < 200000; ++i) text += i % 2 ? "Paid " : "Completed\n";
