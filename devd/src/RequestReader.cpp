@@ -175,13 +175,11 @@ RequestReader::State RequestReader::Read(const std::string& input) {
                 pos_ = scanned_ = bodyEnd_ + 2;
                 phase_ = Phase::kChunkSize;
                 break;
-            case Phase::kTrailer: {
+            case Phase::kTrailer:
+                // The HTTP library reads none: refused here, rather than by it.
                 if (!NextLine(input, line, kMaxHead)) return state_;
-                if (line.empty()) return Whole();
-                std::string_view name, value;
-                if (!FieldLine(line, name, value)) return state_;
-                break;
-            }
+                if (!line.empty()) return Refuse(400, "bad request: trailer fields after the chunks are not taken");
+                return Whole();
             case Phase::kDone: return state_;
         }
         if (state_ == State::kPartial && pos_ > kMaxRequestBytes) return Refuse(413, TooLarge());

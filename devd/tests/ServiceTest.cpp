@@ -1,5 +1,7 @@
 // The service without HTTP: request in, status and JSON reply out.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <cstdio>
@@ -439,6 +441,6 @@ TEST_F(DevdTest, StateSurvivesARestart) {
     std::ofstream(file) << "{ half a file";
     service = std::make_unique<Service>(o);
     EXPECT_NE(service->Load(), "");
-    std::remove(file.c_str());
-    rmdir(dir);
+    service.reset();
+    std::filesystem::remove_all(dir);  // the lock file too
 }
