@@ -50,9 +50,8 @@ const std::string kHelp =
     std::to_string(kReadPauseSeconds) + " s (else 408); its head within " + std::to_string(kMaxHead / 1024) +
     " kB (else 431), its body within 1 MB (else 413).\n"
     "Requests are read strictly (HTTP/1.1): a malformed or ambiguous one, and a GET, HEAD,\n"
-    "OPTIONS or DELETE with a body, are refused (400). After a reply of 400, 408, 413, 414\n"
-    "or 431 the connection is closed. An idle kept-alive\n"
-    "connection is closed after " +
+    "OPTIONS or DELETE with a body, are refused (400). After a reply of 400, 408, 413, 414,\n"
+    "431, 503 or 505 the connection is closed. An idle kept-alive connection is closed after " +
     std::to_string(kIdleSeconds) + " s, any connection after " + std::to_string(kRequestsPerConnection) +
     " requests or " + std::to_string(kConnectionSeconds) + " s.\n";
 

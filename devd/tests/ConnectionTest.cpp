@@ -13,6 +13,7 @@
 #include "Bodies.h"
 #include "Bounds.h"
 #include "DaemonProcess.h"
+#include "Queries.h"
 #include "RawHttp.h"
 
 using namespace devd_test;
@@ -26,15 +27,6 @@ const std::string kHeadStart = "POST /api/v1/deal/status HTTP/1.1\r\nHost: x\r\n
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The account comes into being with its first deal: 200 once one was created for it.
-int AccountStatus(int port, const std::string& address) {
-    const int fd = Connect(port);
-    const bool sent = SendAll(fd, "GET /api/v1/account/status?address=" + address + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    const int status = sent ? ReadReply(fd).status : 0;
-    close(fd);
-    return status;
 }
 
 TEST(DevdConnection, AfterABadRequestNothingMoreOnTheConnectionIsServed) {

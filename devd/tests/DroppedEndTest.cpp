@@ -11,6 +11,7 @@
 
 #include "Bodies.h"
 #include "DaemonProcess.h"
+#include "Queries.h"
 #include "RawHttp.h"
 #include "TempDir.h"
 
@@ -19,12 +20,6 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The state of the deal `code`, as the daemon on `port` shows it.
-std::string StateOf(int port, const std::string& code) {
-    const HttpReply r = Post(port, "/api/v1/deal/status", json{{"address", code}}.dump());
-    return r.status == 200 ? json::parse(r.body)["deal"]["state"].get<std::string>() : "";
-}
 
 // Where the last line of `text` starts.
 size_t LastLine(const std::string& text) { return text.rfind('\n', text.size() - 2) + 1; }
@@ -92,7 +87,7 @@ TEST(DevdDroppedEnd, EachDroppedEndIsKeptByteForByteAndNamedInTheLog) {
                                   " bytes, " + c.cause + keptAs + "\n"),
                   std::string::npos)
             << c.name << ": " << devd.Log();
-        EXPECT_EQ(StateOf(devd.Port(), code), c.paid ? "Paid" : "Waiting for payment") << c.name;
+        EXPECT_EQ(DealState(devd.Port(), code), c.paid ? "Paid" : "Waiting for payment") << c.name;
         for (const auto& [file, bytes] : kept) EXPECT_EQ(TextOf(file), bytes) << c.name << ": " << file;
     }
 }

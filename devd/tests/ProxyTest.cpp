@@ -14,6 +14,7 @@
 
 #include "Bodies.h"
 #include "DaemonProcess.h"
+#include "Queries.h"
 #include "RawHttp.h"
 
 using namespace devd_test;
@@ -113,18 +114,6 @@ private:
     std::thread thread_;
 };
 
-std::string StateOf(int port, const std::string& code) {
-    const HttpReply r = Post(port, "/api/v1/deal/status", json{{"address", code}}.dump());
-    return r.status == 200 ? json::parse(r.body)["deal"]["state"].get<std::string>() : "";
-}
-
-HttpReply Send(int port, const std::string& request) {
-    const int fd = Connect(port);
-    HttpReply reply = SendAll(fd, request) ? ReadReply(fd) : HttpReply{};
-    close(fd);
-    return reply;
-}
-
 TEST(DevdBehindAFrontServer, AGetWhoseBodyIsAPaymentPaysNothing) {
     DaemonProcess devd;
     ASSERT_NE(devd.Port(), 0);
@@ -140,7 +129,7 @@ TEST(DevdBehindAFrontServer, AGetWhoseBodyIsAPaymentPaysNothing) {
     EXPECT_EQ(Send(proxy.Port(), get + "\r\n").status, 200) << "a GET goes through";
     EXPECT_EQ(Send(proxy.Port(), get + "Content-Length: " + std::to_string(pay.size()) + "\r\n\r\n" + pay).status, 400);
     EXPECT_EQ(Send(proxy.Port(), get + "\r\n").status, 200) << "the front server goes on";
-    EXPECT_EQ(StateOf(devd.Port(), code), "Waiting for payment");
+    EXPECT_EQ(DealState(devd.Port(), code), "Waiting for payment");
 }
 
 }  // namespace

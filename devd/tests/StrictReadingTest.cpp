@@ -11,6 +11,7 @@
 
 #include "Bodies.h"
 #include "DaemonProcess.h"
+#include "Queries.h"
 #include "RawHttp.h"
 
 using namespace devd_test;
@@ -32,15 +33,6 @@ const std::string kHexSize = Hex(kStatusBody.size());
 
 std::string Head(const std::string& headers, const std::string& line = "POST /api/v1/deal/status HTTP/1.1") {
     return line + "\r\nHost: x\r\n" + headers + "\r\n";
-}
-
-// The account comes into being with its first deal: 200 once one was created for it.
-int AccountStatus(int port, const std::string& address) {
-    const int fd = Connect(port);
-    const bool sent = SendAll(fd, "GET /api/v1/account/status?address=" + address + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    const int status = sent ? ReadReply(fd).status : 0;
-    close(fd);
-    return status;
 }
 
 size_t Count(const std::string& text, const std::string& what) {
