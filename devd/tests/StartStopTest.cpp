@@ -120,6 +120,9 @@ TEST(DevdStart, AFifoAtStateIsRefusedAtOnce) {
 
 // A start-up that waits, here for a log that nobody reads, still ends at SIGTERM.
 TEST(DevdStart, SigtermEndsAStartUpStuckOnItsLog) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's _exit flushes standard error first, which waits for the stuck log";
+#endif
     TempDir dir("devd-stuck");
     int log[2];
     ASSERT_EQ(pipe2(log, O_CLOEXEC | O_NONBLOCK), 0);
