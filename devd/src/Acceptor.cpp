@@ -23,6 +23,8 @@ namespace {
 constexpr int kTickMs = 100;           // how often deadlines are checked
 constexpr int kAcceptPauseMs = 100;    // after running out of descriptors
 constexpr int kSpareDescriptors = 64;  // for the state file, logs and the like
+constexpr size_t kReadSize = 65536;    // a body of 1 MB in 16 reads
+constexpr int kReadsAtOnce = 4;        // of one connection, before the others' turn
 
 int MaxOpen() {
     rlimit limit{};
@@ -180,8 +182,8 @@ void Acceptor::Read(int fd) {
     auto it = entries_.find(fd);
     if (it == entries_.end()) return;
     Entry& e = it->second;
-    char buf[16384];
-    for (;;) {
+    char buf[kReadSize];
+    for (int reads = 0; reads < kReadsAtOnce; ++reads) {  // what is left is polled again
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;

@@ -43,15 +43,15 @@ const std::string kHelp =
     "more waiting to be accepted; one that waits for its request holds no thread, and " +
     std::to_string(kWorkers) +
     "\n"
-    "threads serve requests. A request, its head and its body, must arrive whole within " +
-    std::to_string(kRequestSeconds) +
-    " s,\n"
-    "never pausing over " +
+    "threads serve requests. A request, head and body, must arrive whole within " +
+    std::to_string(kRequestSeconds) + " s, never\n"
+    "pausing over " +
     std::to_string(kReadPauseSeconds) + " s (else 408); its head within " + std::to_string(kMaxHead / 1024) +
-    " kB (else 431), its body within 1 MB (else 413).\n"
-    "Requests are read strictly (HTTP/1.1): a malformed or ambiguous one, and a GET, HEAD,\n"
-    "OPTIONS or DELETE with a body, are refused (400). After a reply of 400, 408, 413, 414,\n"
-    "431, 503 or 505 the connection is closed. An idle kept-alive connection is closed after " +
+    " kB (else 431), its body\n"
+    "within 1 MB (else 413). Requests are read strictly (HTTP/1.1): a malformed or ambiguous\n"
+    "one, and a GET, HEAD, OPTIONS or DELETE with a body, are refused (400). After a reply\n"
+    "of 400, 408, 413, 414, 431, 503 or 505 the connection is closed. An idle kept-alive\n"
+    "connection is closed after " +
     std::to_string(kIdleSeconds) + " s, any connection after " + std::to_string(kRequestsPerConnection) +
     " requests or " + std::to_string(kConnectionSeconds) + " s.\n";
 
