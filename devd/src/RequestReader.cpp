@@ -278,6 +278,10 @@ bool RequestReader::EndOfHead() {
         Refuse(400, "bad request: the body's length is given twice");
         return false;
     }
+    if (chunked && http10_) {  // which has no chunks: its framing would be a guess
+        Refuse(400, "bad request: Transfer-Encoding in an HTTP/1.0 request");
+        return false;
+    }
     if (!http10_ && hosts_ != 1) {
         Refuse(400, "bad request: an HTTP/1.1 request needs one Host header");
         return false;

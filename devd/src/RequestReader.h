@@ -6,8 +6,9 @@
 // two ways. Refused, with 400 unless said otherwise:
 //   - a bare CR or LF; white space before a header's colon; a folded header
 //     line; a NUL or another control character in a header;
-//   - a Transfer-Encoding other than one "chunked"; Transfer-Encoding beside
-//     Content-Length; two Content-Length; a length that is not a number;
+//   - a Transfer-Encoding other than one "chunked", or in HTTP/1.0;
+//     Transfer-Encoding beside Content-Length; two Content-Length; a length
+//     that is not a number;
 //   - a GET, HEAD, OPTIONS or DELETE with a body;
 //   - a malformed request line or chunk; trailer fields after the chunks; an
 //     HTTP/1.1 request without one Host;

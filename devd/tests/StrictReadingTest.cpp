@@ -85,6 +85,7 @@ TEST(DevdStrictReading, EveryAmbiguousShapeIsRefusedAndNothingAfterItServed) {
         {"chunked in two headers", Head("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n") + "0\r\n\r\n", 400},
         {"another coding before chunked", Head("Transfer-Encoding: gzip, chunked\r\n") + "0\r\n\r\n", 400},
         {"a coding that is not chunked", Head("Transfer-Encoding: identity\r\n" + kLength) + kStatusBody, 400},
+        {"Transfer-Encoding in HTTP/1.0", Head("Transfer-Encoding: chunked\r\n", "POST /api/v1/deal/status HTTP/1.0") + "0\r\n\r\n", 400},
         {"Transfer-Encoding with Content-Length", Head("Transfer-Encoding: chunked\r\n" + kLength) + "0\r\n\r\n", 400},
         {"Content-Length given twice, the same", Head(kLength + kLength) + kStatusBody, 400},
         {"a list of lengths", Head("Content-Length: " + kSize + ", " + kSize + "\r\n") + kStatusBody, 400},
