@@ -69,7 +69,7 @@ std::string Required(const CommandCall& call, const char* option, const char* ab
 std::string ChangedValue(const CommandCall& call, const Change& change) {
     if (!change.fileOption || !call.has(change.fileOption))
         return Required(call, change.option, kNoData, change.emptyMessage);
-    std::string value = ReadInputFile(call.value(change.fileOption));
+    std::string value = ReadInputFile(call.value(change.fileOption), call.context.timeout);
     if (value.empty()) throw Failure(change.emptyMessage);
     return value;
 }

@@ -3,10 +3,12 @@
 #include "Commands.h"
 #include "Deals.h"
 #include "OptionChecks.h"
+#include "Options.h"
 #include "Progress.h"
 #include "Send.h"
 #include "SignalRelay.h"
-#include "Utf8.h"
+#include "Terminal.h"
+#include "TextWidth.h"
 #include "cleanHtml.h"
 
 namespace {
@@ -17,10 +19,11 @@ using std::chrono::seconds;
 constexpr char kStateLabel[] = "State:";
 constexpr char kNoStateShown[] = "not paid";
 constexpr char kNoReplyState[] = "no response";
-// Characters of the state shown; the line must not wrap, or it could not be
-// rewritten in place.
+// Columns of the state shown at most, whatever the terminal's width.
 constexpr std::size_t kMaxStateShown = 40;
 constexpr char kCut[] = "...";
+constexpr char kLinePrefix[] = "velk-cli: ";
+constexpr char kWaitOption[] = "--wait";
 
 std::string Trimmed(const std::string& text) {
     const char* const blanks = " \t\r";
@@ -29,12 +32,10 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
 }
 
-// At most kMaxStateShown characters; a byte that is not UTF-8 counts as one.
-std::string Shortened(const std::string& text) {
-    std::size_t pos = 0;
-    for (std::size_t shown = 0; pos < text.size() && shown < kMaxStateShown; ++shown)
-        pos += std::max<std::size_t>(1, Utf8SequenceLength(text, pos));
-    return pos < text.size() ? text.substr(0, pos) + kCut : text;
+// At most columns of text (TextWidth), then kCut when some was cut.
+std::string CutToColumns(const std::string& text, std::size_t columns) {
+    const std::size_t kept = FittingLength(text, columns);
+    return kept < text.size() ? text.substr(0, kept) + kCut : text;
 }
 
 // "m:ss", or "h:mm:ss" from an hour on.
@@ -48,6 +49,14 @@ std::string ClockText(seconds time) {
 
 Outcome PaidReply(const Exchange& exchange) { return StatusReply(exchange, /*checkPaid=*/true); }
 
+// A lookup ends when the wait does: it gets the time left of the wait, or
+// --timeout when that is less.
+RequestLimit LookupLimit(int timeout, Clock::duration left) {
+    const long leftSeconds = std::max<long>(1, static_cast<long>(std::chrono::ceil<seconds>(left).count()));
+    if (timeout > 0 && timeout <= leftSeconds) return {timeout, kTimeoutOption};
+    return {static_cast<int>(leftSeconds), kWaitOption};
+}
+
 class Wait {
 public:
     Wait(const Context& context, const ApiRequest& lookup, const WaitSpan& span)
@@ -58,7 +67,7 @@ public:
         Exchange silent;                  // the last request's, when it got none
         for (;;) {
             const Clock::time_point asked = Clock::now();
-            Exchange exchange = Exchanged(context, lookup);
+            Exchange exchange = Exchanged(context, lookup, LookupLimit(context.timeout, end - asked));
             state = kNoReplyState;
             if (exchange.reply.empty()) {
                 silent = std::move(exchange);
@@ -87,7 +96,7 @@ private:
     // for the progress line: the reply is read once.
     Outcome ReadingState(const Exchange& exchange) {
         Outcome out = PaidReply(exchange);
-        state = StateShown(*out.debug->payload);
+        state = ForTerminal(StateShown(*out.debug->payload));
         return out;
     }
 
@@ -98,7 +107,7 @@ private:
         for (Clock::time_point now = Clock::now(); now < next; now = Clock::now()) {
             const seconds waited = std::chrono::duration_cast<seconds>(now - start);
             const seconds left = std::chrono::ceil<seconds>(end - now);
-            progress.show(WaitLine(state, waited, left));
+            progress.show(WaitLine(state, waited, left, Progress::Columns()));
             relay.sleepUntil(std::min(next, start + waited + seconds(1)));
             relay.endIfSignalled();
         }
@@ -109,8 +118,8 @@ private:
 
 std::optional<WaitSpan> WaitSpanOf(const CommandCall& call) {
     std::optional<WaitSpan> span;
-    if (call.has("--wait"))
-        span = WaitSpan{seconds(SecondsOf(call.value("--wait"), 1, kMaxWaitSeconds, "invalid wait value: "))};
+    if (call.has(kWaitOption))
+        span = WaitSpan{seconds(SecondsOf(call.value(kWaitOption), 1, kMaxWaitSeconds, "invalid wait value: "))};
     if (call.has("--every")) {
         const seconds every(SecondsOf(call.value("--every"), 1, kMaxEverySeconds, "invalid interval value: "));
         if (span) span->every = every;
@@ -126,15 +135,18 @@ std::string StateShown(const std::string& decoded) {
         const std::string line = Trimmed(text.substr(start, end - start));
         if (line.compare(0, sizeof kStateLabel - 1, kStateLabel) == 0) {
             const std::string state = Trimmed(line.substr(sizeof kStateLabel - 1));
-            if (!state.empty()) return Shortened(state);
+            if (!state.empty()) return CutToColumns(state, kMaxStateShown);
         }
         start = end + 1;
     }
     return kNoStateShown;
 }
 
-std::string WaitLine(const std::string& state, seconds waited, seconds left) {
-    return "velk-cli: " + state + "; waited " + ClockText(waited) + ", " + ClockText(left) + " left";
+std::string WaitLine(const std::string& state, seconds waited, seconds left, std::size_t columns) {
+    const std::string tail = "; waited " + ClockText(waited) + ", " + ClockText(left) + " left";
+    const std::size_t fixed = sizeof kLinePrefix - 1 + tail.size() + sizeof kCut - 1;
+    const bool fits = sizeof kLinePrefix - 1 + TextWidth(state) + tail.size() <= columns;
+    return kLinePrefix + (fits ? state : CutToColumns(state, columns > fixed ? columns - fixed : 0)) + tail;
 }
 
 Outcome WaitForPayment(const Context& context, const ApiRequest& lookup, const WaitSpan& span) {

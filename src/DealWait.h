@@ -26,10 +26,13 @@ struct WaitSpan {
 std::optional<WaitSpan> WaitSpanOf(const CommandCall& call);
 
 // The deal's state for the progress line: what follows "State:" on its line
-// of the payload, markup removed, cut to a length that fits a line.
+// of the payload, markup removed, cut to 40 display columns.
 std::string StateShown(const std::string& decoded);
-// The progress line: the state, the time waited and the time left.
-std::string WaitLine(const std::string& state, std::chrono::seconds waited, std::chrono::seconds left);
+// The progress line: the state, the time waited and the time left, in at
+// most columns display columns when the times fit: the state is cut ("...")
+// to make room.
+std::string WaitLine(const std::string& state, std::chrono::seconds waited, std::chrono::seconds left,
+                     std::size_t columns = std::string::npos);
 
 // Asks until a reply names a paid state or span.total has passed, then gives
 // what deal status -i gives for the last reply (its debug lines only); when

@@ -242,8 +242,9 @@ Outcome Deals::Status() {
 Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bool allowAbsent) {
     const Exchange lookup = Exchanged(context, CommonStatus());
     RequireReply(lookup);
-    std::optional<json> deal =
-        allowAbsent ? std::optional<json>(DealRecord(lookup.reply, true)) : FoundDeal(lookup.reply);
+    std::optional<json> deal = Reading(context, lookup, [&] {
+        return allowAbsent ? std::optional<json>(DealRecord(lookup.reply, true)) : FoundDeal(lookup.reply);
+    });
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
     Exchange done = Exchanged(context, action(std::move(*deal)));
     if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.command.name, context.address, call.last());

@@ -8,4 +8,6 @@ struct Exchange {
     std::string reply;
     // Why the reply is empty, for standard error; "" when it is not.
     std::string whyEmpty = {};
+    // The proxy variable curl took for the request; "" for none.
+    std::string proxyVariable = {};
 };

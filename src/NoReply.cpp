@@ -1,5 +1,6 @@
 #include "NoReply.h"
 
+#include "NoProxy.h"
 #include "TextPrefix.h"
 
 #include <cstdlib>
@@ -16,8 +17,10 @@ struct CauseOf {
 const CauseOf kCauses[] = {
     {6, "could not resolve the host"},
     {7, "could not connect"},
+    {35, "the TLS handshake failed (is it an https daemon?)"},
     {51, "the certificate is not trusted"},
-    {60, "the certificate is not trusted"},
+    {60, "the certificate is not trusted or does not name the host"},
+    {77, "the CA file cannot be read (is CURL_CA_BUNDLE right?)"},
     {52, "the connection closed with no answer"},
     {56, "the connection closed with no answer"},
 };
@@ -44,7 +47,8 @@ std::string ShellWord(const std::string& word) {
 }  // namespace
 
 std::string NoReplyCause(const CurlEnd& end, int timeoutSeconds) {
-    if (end.timedOut) return "no answer within " + std::to_string(timeoutSeconds) + " s (--timeout)";
+    if (end.timedOut)
+        return "no answer within " + std::to_string(timeoutSeconds) + " s (" + end.limitOption + ")";
     if (end.exitStatus == 0) return "the daemon answered with an empty body";
     for (const CauseOf& known : kCauses)
         if (known.status == end.exitStatus) return known.cause;
@@ -53,6 +57,7 @@ std::string NoReplyCause(const CurlEnd& end, int timeoutSeconds) {
 
 // curl takes http_proxy in lower case only; the others in either case.
 std::string ProxyVariable(const std::string& url) {
+    if (GoesDirect(url)) return "";
     std::vector<const char*> names;
     if (StartsWithNoCase(url, 0, "https://"))
         names = {"https_proxy", "HTTPS_PROXY"};
@@ -64,10 +69,10 @@ std::string ProxyVariable(const std::string& url) {
     return "";
 }
 
-std::string NoReplyReason(const std::string& address, const std::string& url, const CurlEnd& end, int timeoutSeconds) {
+std::string NoReplyReason(const std::string& address, const std::string& proxyVariable, const CurlEnd& end,
+                          int timeoutSeconds) {
     std::string reason = "no reply from " + address + ": " + NoReplyCause(end, timeoutSeconds);
-    const std::string proxy = ProxyVariable(url);
-    if (!proxy.empty()) reason += " (through the proxy that " + proxy + " names)";
+    if (!proxyVariable.empty()) reason += " (through the proxy that " + proxyVariable + " names)";
     return reason;
 }
 

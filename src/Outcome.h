@@ -82,12 +82,17 @@ public:
         : std::runtime_error(line), reason_(std::move(reason)), preface_(std::move(preface)) {}
     const std::string& reason() const { return reason_; }
     const std::string& preface() const { return preface_; }
+    // A line for standard error alone, which the --json line leaves out
+    // (its text is not a reason the run reports but a hint); "" for none.
+    const std::string& note() const { return note_; }
+    void setNote(std::string note) { note_ = std::move(note); }
     // The road puts its --debug lines before a failure that passes through it.
     void prependPreface(const std::string& text) { preface_.insert(0, text); }
 
 private:
     std::string reason_;
     std::string preface_;
+    std::string note_;
 };
 
 // A reply that is not what the command can read.

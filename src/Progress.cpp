@@ -1,19 +1,46 @@
 #include "Progress.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <string>
 
 #include "Output.h"
 #include "SignalRelay.h"
 #include "Terminal.h"
+#include "TextWidth.h"
 
 namespace {
 
-// Back to the start of the line, then erase to its end.
+// Back to the start of the line, then erase it.
 constexpr char kRewind[] = "\r\033[K";
+// Up so many rows ("\033[nA"), then erase from there to the end of the screen.
+constexpr char kUp[] = "\033[";
+constexpr char kUpAndErase[] = "A\033[J";
+// A terminal that does not say its width (ws_col 0) is taken to be this wide.
+constexpr std::size_t kUnknownWidth = 80;
 
 // File-wide, as the signal path knows no Progress object.
 bool gToTerminal = false;
 bool gDrawn = false;
+std::size_t gDrawnColumns = 0;
+
+std::size_t TerminalWidth() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return kUnknownWidth;
+}
+
+// What takes the cursor back to where the line drawn last begins and erases
+// it, by its own width: a terminal narrowed since has rewrapped it onto more
+// rows (most terminals rewrap on a resize), all of which go.
+std::string Rewind() {
+    const std::size_t width = TerminalWidth();
+    const std::size_t rows = gDrawnColumns <= width ? 1 : (gDrawnColumns + width - 1) / width;
+    if (rows == 1) return kRewind;
+    return "\r" + (kUp + std::to_string(rows - 1)) + kUpAndErase;
+}
 
 // A terminal that refuses a write gets no further one.
 void Write(const std::string& text) {
@@ -21,8 +48,9 @@ void Write(const std::string& text) {
 }
 
 void Clear() {
-    if (gDrawn) Write(kRewind);
+    if (gDrawn) Write(Rewind());
     gDrawn = false;
+    gDrawnColumns = 0;
 }
 
 }  // namespace
@@ -30,6 +58,7 @@ void Clear() {
 Progress::Progress() {
     gToTerminal = isatty(STDERR_FILENO) == 1;
     gDrawn = false;
+    gDrawnColumns = 0;
     SignalRelay::BeforeEnding(Clear);
 }
 
@@ -38,8 +67,14 @@ Progress::~Progress() {
     Clear();
 }
 
+std::size_t Progress::Columns() { return std::max<std::size_t>(TerminalWidth(), 2) - 1; }
+
 void Progress::show(const std::string& text) {
     if (!gToTerminal) return;
-    Write(kRewind + ForTerminal(text));
+    std::string row = ForOneRow(text);
+    row.resize(FittingLength(row, Columns()));
+    const std::string rewind = Rewind();
+    gDrawnColumns = TextWidth(row);
+    Write(rewind + row);
     gDrawn = true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // The one line that a long wait keeps on standard error, rewritten in place,
@@ -12,7 +13,13 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    // Draws text in place of the line drawn before; on a terminal its control
-    // characters show as "?" (ForTerminal).
+    // The columns the line may take, read from the terminal now, so that a
+    // terminal resized meanwhile is measured anew: one less than its width,
+    // as some terminals wrap a line that fills the last column.
+    static std::size_t Columns();
+
+    // Draws text in place of the line drawn before, cut to Columns() in
+    // display columns so that it never wraps; its control characters show
+    // as "?" (ForTerminal), tabs and line ends too.
     void show(const std::string& text);
 };

@@ -3,6 +3,7 @@
 #include "ExecCommand.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
+#include "NotJson.h"
 #include "Replace.h"
 #include "ShowDebug.h"
 
@@ -37,14 +38,30 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     if (ShowsReply(out.preface) || ShowsReply(out.tail)) out.reply = std::move(exchange.reply);
 }
 
+// The reply rendered; a failure shows the lines decided before the reply was
+// read all the same.
+Outcome Rendered(const ReplyHalf& render, const Exchange& exchange, const Pieces& lines) {
+    try {
+        return render(exchange);
+    } catch (Failure& failure) {
+        failure.prependPreface(Flattened(lines, exchange.reply));
+        throw;
+    }
+}
+
 }  // namespace
 
 Exchange Exchanged(const Context& context, const ApiRequest& request) {
-    CurlResult run = RunCurl(request, context.timeout);
+    return Exchanged(context, request, {context.timeout, kTimeoutOption});
+}
+
+Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit) {
+    CurlResult run = RunCurl(request, limit.seconds);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
+    exchange.proxyVariable = ProxyVariable(request.url());
     if (exchange.reply.empty())
-        exchange.whyEmpty =
-            NoReplyReason(context.address, request.url(), CurlEnd{run.timedOut, run.exitStatus}, context.timeout);
+        exchange.whyEmpty = NoReplyReason(context.address, exchange.proxyVariable,
+                                          CurlEnd{run.timedOut, run.exitStatus, limit.option}, limit.seconds);
     return exchange;
 }
 
@@ -59,15 +76,14 @@ Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf&
 Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface) {
     Pieces lines = preface && context.isDebug ? preface(exchange) : Pieces();
     RequireReply(exchange, lines);
-    Outcome out;
-    try {
-        out = render(exchange);
-    } catch (Failure& failure) {
-        // The lines were decided before the reply was read; they still show.
-        failure.prependPreface(Flattened(lines, exchange.reply));
-        throw;
-    }
-    out.preface = std::move(lines);
-    Finish(out, context, exchange);
-    return out;
+    return Reading(context, exchange, [&] {
+        Outcome out = Rendered(render, exchange, lines);
+        out.preface = std::move(lines);
+        Finish(out, context, exchange);
+        return out;
+    });
+}
+
+void NoteIfNotJson(Failure& failure, const Context& context, const Exchange& exchange) {
+    if (IsNotJson(failure)) failure.setNote(NotJsonReason(context.address, exchange.proxyVariable, exchange.reply));
 }

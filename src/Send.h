@@ -14,11 +14,35 @@ using ReplyHalf = std::function<Outcome(const Exchange& exchange)>;
 // out to be.
 using Preface = std::function<Pieces(const Exchange& exchange)>;
 
-// Runs the request.
+// How long a request may take, and the option that says so.
+struct RequestLimit {
+    int seconds;  // 0: no limit
+    const char* option;
+};
+
+// Runs the request within --timeout.
 Exchange Exchanged(const Context& context, const ApiRequest& request);
+// Runs the request within a limit of its own.
+Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit);
 // An empty reply means the daemon gave none: throws NoResponse, after the
 // preface.
 void RequireReply(const Exchange& exchange, const Pieces& preface = {});
+
+// A reply that is not JSON: the failure gets a note of how the reply
+// begins and of the proxy that may have sent it (NotJsonReason).
+void NoteIfNotJson(Failure& failure, const Context& context, const Exchange& exchange);
+
+// What read returns; a failure to read the exchange's reply goes on with
+// NoteIfNotJson.
+template <typename Read>
+auto Reading(const Context& context, const Exchange& exchange, Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (Failure& failure) {
+        NoteIfNotJson(failure, context, exchange);
+        throw;
+    }
+}
 
 // The one road of every request: runs it (Exchanged), then Delivered.
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface = {});

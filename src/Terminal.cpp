@@ -1,14 +1,15 @@
 #include "Terminal.h"
 
+#include <algorithm>
+
+#include "CodePoints.h"
 #include "Utf8.h"
 
 namespace {
 
 constexpr std::size_t kPiece = 1 << 16;
-
-bool IsHiddenCodePoint(std::uint32_t c) {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
-}
+constexpr std::uint32_t kLastC1 = 0x9F;
+constexpr std::uint32_t kLineSeparator = 0x2028, kParagraphSeparator = 0x2029;
 
 // Whether the bytes at pos, length of them (a UTF-8 sequence, or one byte
 // that is none), are shown as "?".
@@ -17,12 +18,10 @@ bool IsHidden(const std::string& text, std::size_t pos, std::size_t length) {
     switch (length) {
         case 0: return b >= 0x80 && b <= 0x9F;
         case 1: return (b < 0x20 && b != '\n' && b != '\t') || b == 0x7F;
-        case 2: return b == 0xC2 && static_cast<unsigned char>(text[pos + 1]) <= 0x9F;  // U+0080..U+009F
-        case 3:
-            return IsHiddenCodePoint((b & 0x0Fu) << 12 | (static_cast<unsigned char>(text[pos + 1]) & 0x3Fu) << 6 |
-                                     (static_cast<unsigned char>(text[pos + 2]) & 0x3Fu));
-        default: return false;
+        default: break;
     }
+    const std::uint32_t c = Utf8CodePoint(text, pos, length);
+    return c <= kLastC1 || c == kLineSeparator || c == kParagraphSeparator || IsInvisible(c);
 }
 
 }  // namespace
@@ -35,6 +34,12 @@ std::string ForTerminal(const std::string& text) {
         return true;
     });
     return shown;
+}
+
+std::string ForOneRow(const std::string& text) {
+    std::string row = ForTerminal(text);
+    std::replace_if(row.begin(), row.end(), [](char c) { return c == '\t' || c == '\n'; }, '?');
+    return row;
 }
 
 void ForTerminalInPieces(const std::string& text, const std::function<bool(const std::string& piece)>& write) {

@@ -93,3 +93,12 @@ void AppendUtf8(std::uint32_t codePoint, std::string& out) {
     out += static_cast<char>(lead | (codePoint >> (6 * follow)));
     for (int k = follow - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((codePoint >> (6 * k)) & 0x3F));
 }
+
+std::uint32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t length) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1) return lead;
+    // The lead byte keeps 7 - length bits; each later byte 6.
+    std::uint32_t c = lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(text[pos + k]) & 0x3Fu);
+    return c;
+}

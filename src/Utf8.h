@@ -20,3 +20,7 @@ std::string Utf8Fault(std::string_view text);
 
 // Appends the UTF-8 form of a code point (at most U+10FFFF).
 void AppendUtf8(std::uint32_t codePoint, std::string& out);
+
+// The code point of the well-formed sequence of length bytes at text[pos]
+// (as Utf8SequenceLength gives it).
+std::uint32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t length);

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     std::string preface;
     std::string line;
     std::string reason;
+    std::string note;
     try {
         const InputParser input(argc, argv);
         json = input.cmdWordExists(kJsonOption);
@@ -86,11 +87,13 @@ int main(int argc, char** argv) {
         preface = e.preface();
         line = e.what();
         reason = e.reason();
+        note = e.note();
     } catch (const std::bad_alloc&) { line = "out of memory"; } catch (const nlohmann::json::exception& e) {
         // A reply the commands failed to check; they refuse what they cannot read themselves.
         line = "Invalid response from the server: " + LibraryMessage(e);
     } catch (const std::exception& e) { line = e.what(); }
     if (const int error = TryEmit(preface + ErrorText(line, reason, json))) ReportWriteError(error);
     ReportReason(reason);
+    ReportReason(note);
     return 1;
 }

@@ -2,14 +2,21 @@
 // option messages, the three requests, help, debug, and failures.
 #include "AccountUpdate.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "Contexts.h"
 #include "InputFile.h"
 
 #include "AccountTestSupport.h"
+#include "RunCliBounded.h"
 #include "TempFolder.h"
 
 namespace {
@@ -252,6 +259,66 @@ TEST(AccountUpdateRun, PgpKeyFromAFile) {
             const std::string body = R"({"address":"1Abc","date":"D",)" + c.sent + R"(,"sign":"S"})";
             EXPECT_EQ(SeenAll(daemon), std::vector<std::string>{"POST /api/v1/client/update [application/json] " + body});
         }
+    }
+}
+
+// A FIFO as the key file: its writer may come late or never.
+struct KeyFifo {
+    TempFolder folder;
+    StandIn daemon;
+    std::string path = folder.file("key.fifo");
+    KeyFifo() {
+        if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+        daemon.script(kUpdatePath, Body(Envelope(true, "ok", "")));
+    }
+    Args args(const std::string& timeout) const {
+        return AtDaemon(daemon.address(), {"--timeout", timeout, "account", "update", "-d", "D", "-s", "S",
+                                           "--pgp-file", path, "1Abc"});
+    }
+};
+
+TEST(AccountUpdateRun, AKeyFifoThatNobodyWritesWaitsAtMostTheTimeout) {
+    KeyFifo fifo;
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunCli(fifo.args("1"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.out, "cannot read " + fifo.path + ": no data within 1 s (--timeout)\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_GE(took, std::chrono::seconds(1));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_TRUE(fifo.daemon.requests().empty());
+}
+
+TEST(AccountUpdateRun, AKeyFifoWrittenLateIsReadWhole) {
+    KeyFifo fifo;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int fd = open(fifo.path.c_str(), O_WRONLY);  // waits for the reader
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(write(fd, kKey.data(), kKey.size()), static_cast<ssize_t>(kKey.size()));
+        close(fd);
+    });
+    const CliRun run = RunCli(fifo.args("5"));
+    writer.join();
+    EXPECT_EQ(run.out, kOk);
+    EXPECT_EQ(run.code, 0);
+    ASSERT_EQ(fifo.daemon.requests().size(), 1u);
+    EXPECT_NE(fifo.daemon.requests()[0].body.find(R"("pgp":")" + kKeyJson + "\""), std::string::npos);
+}
+
+// With no limit, only a signal ends the wait for the writer, as it ends a run.
+TEST(AccountUpdateRun, ASignalEndsTheWaitForTheKeyFifo) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        KeyFifo fifo;
+        const auto start = std::chrono::steady_clock::now();
+        const CliRun run = RunCliSignalledWhen(fifo.args("0"), sig, [&] {
+            return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
+        });
+        EXPECT_EQ(run.signal, sig);
+        EXPECT_EQ(run.out, "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_TRUE(fifo.daemon.requests().empty());
     }
 }
 

@@ -178,9 +178,13 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     const bool holds = std::any_of(responses.begin(), responses.end(), [](const auto& r) { return !r; });
     const CliRun run = RunCliEndingCurlAfter(args, holds ? 1000ms : 30000ms);
     EXPECT_EQ(run.signal, 0);
-    // No reply says why on standard error; any other end is said on standard output.
+    // No reply says why on standard error, and a reply that is not JSON how
+    // it begins; any other end is said on standard output alone.
     if (expect.firstLine == kNoResponse)
         EXPECT_EQ(run.err.rfind("velk-cli: no reply from " + daemon.address() + ": ", 0), 0u) << run.err;
+    else if (run.out == std::string(kInvalid) + ": not JSON\n")
+        EXPECT_EQ(run.err.rfind("velk-cli: the reply from " + daemon.address() + " is not JSON; it begins: ", 0), 0u)
+            << run.err;
     else
         EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.code, expect.code);

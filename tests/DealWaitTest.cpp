@@ -47,6 +47,47 @@ TEST(WaitLine, StateThenTimeWaitedAndLeft) {
               "velk-cli: no response; waited 9:59, 1:02:05 left");
 }
 
+// In a line of so many columns, the state gives way to the times.
+TEST(WaitLine, CutToTheColumnsGiven) {
+    const std::string wide = "\xe6\xbc\xa2";  // a CJK character: two columns
+    std::string wideState;
+    for (int i = 0; i < 40; ++i) wideState += wide;
+    const std::tuple<std::string, seconds, std::size_t, std::string> cases[] = {
+        {"Waiting", seconds(60), 79, "velk-cli: Waiting; waited 0:00, 1:00 left"},
+        {std::string(45, 's'), seconds(86400), 83, "velk-cli: " + std::string(45, 's') + "; waited 0:00, 24:00:00 left"},
+        {std::string(58, 's'), seconds(86400), 79,
+         "velk-cli: " + std::string(38, 's') + "...; waited 0:00, 24:00:00 left"},
+        {wideState, seconds(86400), 79, "velk-cli: " + wideState.substr(0, 19 * 3) + "...; waited 0:00, 24:00:00 left"},
+        // Room for three columns takes one wide character, not two.
+        {wideState, seconds(60), 40, "velk-cli: " + wide + "...; waited 0:00, 1:00 left"},
+        {"e\xcc\x81" + std::string(60, 'e'), seconds(60), 39, "velk-cli: e\xcc\x81" "e...; waited 0:00, 1:00 left"},
+        {"Waiting", seconds(60), 20, "velk-cli: ...; waited 0:00, 1:00 left"},
+    };
+    for (const auto& [state, left, columns, line] : cases)
+        EXPECT_EQ(WaitLine(state, seconds(0), left, columns), line) << columns;
+}
+
+// A daemon that takes the lookup and never answers: the wait still ends on
+// time, the lookup ended by the wait, not by --timeout's 300 s.
+TEST(DealWait, KeepsItsWordWhenTheDaemonNeverAnswers) {
+    const RawStandIn daemon({std::nullopt});
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunCli(AtDaemon(daemon.address(), {"deal", "status", "--wait", "2", "X"}));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, seconds(2));
+    EXPECT_LT(took, seconds(4));
+    EXPECT_EQ(run.out, kNoResponse);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "velk-cli: no reply from " + daemon.address() + ": no answer within 2 s (--wait)\n");
+    EXPECT_EQ(daemon.requestLines().size(), 1u);
+
+    // A shorter --timeout ends each lookup first; the wait asks again.
+    const RawStandIn again({std::nullopt});
+    const CliRun timed = RunCli(AtDaemon(again.address(), {"--timeout", "1", "deal", "status", "--wait", "2", "--every", "1", "X"}));
+    EXPECT_EQ(timed.err, "velk-cli: no reply from " + again.address() + ": no answer within 1 s (--timeout)\n");
+    EXPECT_GE(again.requestLines().size(), 2u);
+}
+
 struct WaitCase {
     const char* name;
     std::vector<StandIn::Reply> replies;  // in order; the last one repeats

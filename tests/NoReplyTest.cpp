@@ -51,7 +51,7 @@ TEST(NoReply, EachCauseInItsOwnWords) {
         {"proxy",
          closed,
          {},
-         {{"http_proxy", "http://" + ClosedAddress()}},
+         {{"http_proxy", "http://" + ClosedAddress()}, {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}},
          "could not connect (through the proxy that http_proxy names)"},
     };
     for (const CauseCase& c : cases) ExpectCause(c);
@@ -63,7 +63,10 @@ TEST(NoReply, CausesFromCurlsStatus) {
         {{false, 0}, "the daemon answered with an empty body"},
         {{false, 6}, "could not resolve the host"},
         {{false, 7}, "could not connect"},
-        {{false, 60}, "the certificate is not trusted"},
+        {{false, 60}, "the certificate is not trusted or does not name the host"},
+        {{false, 35}, "the TLS handshake failed (is it an https daemon?)"},
+        {{false, 77}, "the CA file cannot be read (is CURL_CA_BUNDLE right?)"},
+        {{true, 0, "--wait"}, "no answer within 30 s (--wait)"},
         {{false, 52}, "the connection closed with no answer"},
         {{false, 143}, "curl exit 143"},
     };
@@ -76,6 +79,8 @@ TEST(NoReply, ProxyVariablesAsCurlReadsThem) {
         {{{"HTTPS_PROXY", "p"}}, "https://h:1", "HTTPS_PROXY"}, {{{"HTTPS_PROXY", "p"}}, "http://h:1", ""},
         {{{"all_proxy", "p"}}, "HTTPS://h:1", "all_proxy"},     {{{"ALL_PROXY", ""}}, "h:1", ""},
     };
+    // Nothing sends curl past the proxies here.
+    for (const char* name : {"no_proxy", "NO_PROXY"}) unsetenv(name);
     for (const auto& [env, url, variable] : cases) {
         for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
         for (const auto& [name, value] : env)

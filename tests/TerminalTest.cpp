@@ -7,6 +7,7 @@
 #include "RunCli.h"
 #include "StandIn.h"
 #include "Terminal.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ struct ByteCase {
     std::string shown;  // on a terminal
 };
 
-const std::string kKept = "\xc4\x80 \xd0\x9f \xe2\x82\xac \xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xc2\xa0";
+const std::string kKept = "\xc4\x80 \xd0\x9f \xe2\x82\xac \xe2\x80\xa7\xe2\x80\xaf\xc2\xa0";
 
 const ByteCase kBytes[] = {
     {"CSI as a byte that is not UTF-8", "a\x9b""31mb", "a?31mb"},
@@ -67,6 +68,8 @@ const ByteCase kBytes[] = {
     {"embeddings and overrides", "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae", "?????"},
     {"isolates", "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "????"},
     {"line and paragraph separators", "a\xe2\x80\xa8""b\xe2\x80\xa9""c", "a?b?c"},
+    // Past the isolates: one not assigned yet and one deprecated format control.
+    {"invisible past the isolates", "\xe2\x81\xa5\xe2\x81\xaa", "??"},
     {"a reversed word", "paid: \xe2\x80\xae""on\xe2\x80\xac", "paid: ?on?"},
     // 0x80..0x9F as continuation bytes, and the neighbours of the ranges.
     {"their neighbours stay", kKept, kKept},
@@ -81,6 +84,62 @@ TEST(Terminal, EightBitControlsAndReorderingShowAsQuestionMarks) {
         EXPECT_EQ(RunCliOutputTo(OutputTo::Terminal, args).out, c.shown + "\n\n");
         EXPECT_EQ(RunCli(args).out, c.bytes + "\n\n");
     }
+}
+
+// Code points that show nothing themselves, each between letters, beside
+// their neighbours that do show; emoji keep their joiners and variation
+// selectors.
+struct CodePointCase {
+    const char* name;
+    std::vector<std::uint32_t> codePoints;
+    bool hidden;  // each one shows as "?" on a terminal
+};
+
+const CodePointCase kCodePoints[] = {
+    {"zero-width space, its neighbours kept", {0x200B}, true},
+    {"left-to-right and right-to-left marks", {0x200E, 0x200F}, true},
+    {"Arabic letter mark", {0x061C}, true},
+    {"word joiner", {0x2060}, true},
+    {"byte order mark", {0xFEFF}, true},
+    {"soft hyphen", {0x00AD}, true},
+    {"tags", {0xE0000, 0xE0001, 0xE0020, 0xE0041, 0xE007F}, true},
+    {"ignorable past the tags", {0xE0080, 0xE0FFF}, true},
+    {"Hangul fillers", {0x115F, 0x1160, 0x3164, 0xFFA0}, true},
+    {"combining grapheme joiner, Mongolian vowel separator", {0x034F, 0x180E}, true},
+    {"ideographic variation selectors", {0xE0100, 0xE01EF}, true},
+    {"format controls of other scripts", {0x0600, 0x070F, 0x110BD, 0x1D173}, true},
+    {"joiners", {0x200C, 0x200D}, false},
+    {"variation selectors", {0xFE00, 0xFE0F}, false},
+    {"neighbours of the marks", {0x200A, 0x2010, 0x061B, 0x205F, 0x00AC, 0x00AE}, false},
+    {"neighbours of the fillers", {0x115E, 0x1161, 0x3163, 0x3165, 0xFF9F, 0xFFA1}, false},
+    {"neighbours of the ignorables", {0x034E, 0x0350, 0xFDFF, 0xFE10, 0xFEFE, 0xDFFFF, 0xE1000}, false},
+    {"woman technologist (joiner)", {0x1F469, 0x200D, 0x1F4BB}, false},
+    {"red heart (variation selector)", {0x2764, 0xFE0F}, false},
+    {"keycap one", {0x31, 0xFE0F, 0x20E3}, false},
+    {"family (joiners)", {0x1F468, 0x200D, 0x1F469, 0x200D, 0x1F467}, false},
+};
+
+std::string Utf8Of(const std::vector<std::uint32_t>& codePoints) {
+    std::string text;
+    for (const std::uint32_t c : codePoints) AppendUtf8(c, text);
+    return text;
+}
+
+// All rows in one payload, one per line: "name: a<code points>b".
+TEST(Terminal, InvisibleCodePointsShowAsQuestionMarks) {
+    std::string payload, shown;
+    for (const CodePointCase& c : kCodePoints) {
+        payload += std::string(c.name) + ": a" + Utf8Of(c.codePoints) + "b\n";
+        shown += std::string(c.name) + ": a" + (c.hidden ? std::string(c.codePoints.size(), '?') : Utf8Of(c.codePoints)) +
+                 "b\n";
+    }
+    StandIn daemon;
+    daemon.script(kLookup, StandIn::Reply{Envelope(true, "", payload)});
+    const Args args = AtDaemon(daemon.address(), {"deal", "status", "X"});
+    const CliRun terminal = RunCliOutputTo(OutputTo::Terminal, args);
+    EXPECT_EQ(terminal.out, shown + "\n\n");
+    const CliRun pipe = RunCli(args);
+    EXPECT_EQ(pipe.out, payload + "\n\n");
 }
 
 // A large text goes out in pieces of at most 64 KiB, the same bytes in all.

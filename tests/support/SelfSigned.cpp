@@ -9,10 +9,11 @@
 
 extern char** environ;
 
-SelfSigned::SelfSigned() {
+SelfSigned::SelfSigned(const std::string& subjectAltName) {
+    const std::string name = subjectAltName.substr(subjectAltName.find(':') + 1);
     std::vector<std::string> args = {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                     "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-                                     "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key(), "-out", certificate()};
+                                     "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=" + name,
+                                     "-addext", "subjectAltName=" + subjectAltName, "-keyout", key(), "-out", certificate()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

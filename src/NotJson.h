@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "Outcome.h"
+
+// A reply that is not JSON is often not the daemon's at all: a proxy's
+// error page, a web server on the daemon's port. Standard error says how it
+// begins, so that a user sees whose it is.
+
+// Whether the failure is the refusal of a reply that is not JSON.
+bool IsNotJson(const Failure& failure);
+
+// The start of a reply on one row: its first 60 characters (a byte that is
+// not UTF-8 counts as one), control characters as "?" (ForOneRow), and
+// "…" when there is more.
+std::string ReplyBeginning(const std::string& reply);
+
+// "the reply from ADDRESS is not JSON; it begins: ...", and when a proxy
+// carried it "(through the proxy that VARIABLE names: it may be the proxy's
+// own page)".
+std::string NotJsonReason(const std::string& address, const std::string& proxyVariable, const std::string& reply);

@@ -1,0 +1,61 @@
+// A reply that is not JSON: standard output and the exit code say so as
+// ever, and standard error shows how the reply begins, so that a user can
+// tell a web server or a proxy from the daemon.
+#include "NotJson.h"
+
+#include <gtest/gtest.h>
+
+#include "DaemonPaths.h"
+#include "RunCli.h"
+#include "StandIn.h"
+
+namespace {
+
+const std::string kMore = "\xe2\x80\xa6";
+const std::string kNotJson = "Invalid response from the server: not JSON\n";
+
+TEST(ReplyBeginning, SixtyCharactersOnOneRow) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<html>502</html>", "<html>502</html>"},
+        {std::string(60, 'x'), std::string(60, 'x')},
+        {std::string(61, 'x'), std::string(60, 'x') + kMore},
+        {"a\r\nb\tc\x1b[2J\x7f", "a??b?c?[2J?"},
+        {std::string(59, 'x') + "\xd0\x96\xd0\x96", std::string(59, 'x') + "\xd0\x96" + kMore},
+        {std::string(59, 'x') + "\xff\xfe", std::string(59, 'x') + "\xff" + kMore},
+        {"a\xe2\x80\xae" "b", "a?b"},
+    };
+    for (const auto& [reply, shown] : cases) EXPECT_EQ(ReplyBeginning(reply), shown) << reply;
+}
+
+struct RunCase {
+    const char* name;
+    Args args;  // after the daemon address
+    std::string out;
+};
+
+const RunCase kRuns[] = {
+    {"deal status", {"deal", "status", "X"}, kNotJson},
+    {"the lookup of deal complete", {"deal", "complete", "X"}, kNotJson},
+    {"account status", {"account", "status", "X"}, kNotJson},
+    {"--json: its line unchanged", {"--json", "deal", "status", "X"},
+     R"({"error":"Invalid response from the server: not JSON"})"
+     "\n"},
+};
+
+TEST(NotJson, StandardErrorShowsHowTheReplyBegins) {
+    StandIn daemon;
+    const std::string page = "<html><head><title>Welcome</title></head>\n<body>It works!</body></html>\n";
+    for (const char* path : {kLookup, kStatusPath}) daemon.script(path, StandIn::Reply{page});
+    for (const RunCase& c : kRuns) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = RunCli(AtDaemon(daemon.address(), c.args),
+                                  {{"http_proxy", std::nullopt}, {"all_proxy", std::nullopt}, {"ALL_PROXY", std::nullopt}});
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "velk-cli: the reply from " + daemon.address() +
+                               " is not JSON; it begins: <html><head><title>Welcome</title></head>?<body>It works!</b" +
+                               kMore + "\n");
+    }
+}
+
+}  // namespace
