@@ -15,7 +15,7 @@ namespace devd {
 
 namespace {
 
-constexpr size_t kReadSize = 16384;
+constexpr size_t kReadSize = 65536;
 
 void AddressOf(int sock, bool peer, std::string& ip, int& port) {
     sockaddr_storage addr{};
@@ -59,18 +59,21 @@ void Connection::EndRequest() {
 
 bool Connection::AwaitNextRequest(int ms) {
     using State = RequestReader::State;
-    const State state = client_.reader.Read(client_.input);
-    if (state != State::kPartial) return state == State::kWhole;
-    if (!Await(POLLIN, ms)) return false;
-    char buf[kReadSize];
-    ssize_t n;
-    do n = ::recv(client_.fd, buf, sizeof buf, MSG_DONTWAIT);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) return false;  // the acceptor sees the end, or the error, again
-    if (client_.input.empty()) client_.requestStart = Clock::now();
-    client_.lastByte = Clock::now();
-    client_.input.append(buf, (size_t)n);
-    return client_.reader.Read(client_.input) == State::kWhole;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const State state = client_.reader.Read(client_.input);
+        if (state != State::kPartial) return state == State::kWhole;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left < 0 || !Await(POLLIN, (int)left)) return false;
+        char buf[kReadSize];
+        ssize_t n;
+        do n = ::recv(client_.fd, buf, sizeof buf, MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return false;  // the acceptor sees the end, or the error, again
+        if (client_.input.empty()) client_.requestStart = Clock::now();
+        client_.lastByte = Clock::now();
+        client_.input.append(buf, (size_t)n);
+    }
 }
 
 bool Connection::is_writable() const { return Await(POLLOUT, kWriteSeconds * 1000); }

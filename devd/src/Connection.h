@@ -20,7 +20,7 @@ public:
     void BeginRequest();
     // Drops that request from the input, whatever the library read of it.
     void EndRequest();
-    // True when the next request has come whole, waiting up to `ms` for more of it.
+    // True when the next request has come whole within `ms`, reading it as it comes.
     bool AwaitNextRequest(int ms);
     void CloseAfterReply() { closeAfterReply_ = true; }
     bool ClosingAfterReply() const { return closeAfterReply_; }
