@@ -68,7 +68,7 @@ void Serve(Service& service, int listenFd, StopSignals& signals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    StopSignals& signals = *new StopSignals;  // never freed: its thread lives to the end
+    static StopSignals signals;  // for as long as its thread, to the end of the process
     // A state file that grows past `ulimit -f` is a failed save (EFBIG), not
     // the end of the daemon.
     signal(SIGPIPE, SIG_IGN);
