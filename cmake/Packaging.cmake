@@ -42,9 +42,19 @@ function(velk_package_docs package component)
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
 
-# A man page states the version, so it is filled in from PROJECT_VERSION.
+# A man page states the version, so it is filled in from PROJECT_VERSION;
+# velk-cli's states the program's limits as well, written in from its
+# constants at build time (velk-commands constants).
 function(velk_man_page program component)
-  configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${_pkg_out}/${program}.1 @ONLY)
+  if(program STREQUAL velk-cli)
+    configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${_pkg_out}/${program}.1.versioned @ONLY)
+    add_custom_command(OUTPUT ${_pkg_out}/${program}.1
+      COMMAND velk-commands constants ${_pkg_out}/${program}.1.versioned > ${_pkg_out}/${program}.1
+      DEPENDS velk-commands ${_pkg_out}/${program}.1.versioned
+      VERBATIM)
+  else()
+    configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${_pkg_out}/${program}.1 @ONLY)
+  endif()
   velk_gzip(${program}-man ${_pkg_out}/${program}.1 ${_pkg_out}/${program}.1.gz)
   install(FILES ${_pkg_out}/${program}.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
@@ -78,9 +88,10 @@ endfunction()
 
 velk_man_page(velk-cli cli)
 velk_drop_comment_section(velk-cli cli)
-install(FILES ${_completion_dir}/velk-cli DESTINATION ${VELK_BASH_COMPLETION_DIR} COMPONENT cli)
-install(FILES ${_completion_dir}/_velk-cli DESTINATION ${VELK_ZSH_COMPLETION_DIR} COMPONENT cli)
-install(FILES ${_completion_dir}/velk-cli.fish DESTINATION ${VELK_FISH_COMPLETION_DIR} COMPONENT cli)
+# velk-cli's completions are written by the build from the command table (tools/).
+install(FILES ${VELK_COMPLETION_DIR}/velk-cli DESTINATION ${VELK_BASH_COMPLETION_DIR} COMPONENT cli)
+install(FILES ${VELK_COMPLETION_DIR}/_velk-cli DESTINATION ${VELK_ZSH_COMPLETION_DIR} COMPONENT cli)
+install(FILES ${VELK_COMPLETION_DIR}/velk-cli.fish DESTINATION ${VELK_FISH_COMPLETION_DIR} COMPONENT cli)
 velk_lintian_overrides(velk-cli cli-debian)
 velk_package_docs(velk-cli cli-debian)
 

@@ -44,7 +44,7 @@ inline bool NestsTooDeeply(const std::string& reply) {
         return true;
     };
     try {
-        static_cast<void>(json::parse(reply, note));
+        [[maybe_unused]] const json parsed = json::parse(reply, note);
     } catch (const json::exception&) { return false; }
     return deepest > kMaxReplyDepth;
 }

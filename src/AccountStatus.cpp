@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Commands.h"
+#include "CommandCall.h"
 #include "JsonWire.h"
 #include "ListReader.h"
 #include "Send.h"

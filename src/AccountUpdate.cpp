@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Commands.h"
+#include "CommandCall.h"
 #include "InputFile.h"
 #include "JsonWire.h"
 #include "Send.h"

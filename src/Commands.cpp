@@ -1,10 +1,10 @@
 #include "Commands.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
+#include "DealWait.h"
 #include "Deals.h"
 #include "NoCommand.h"
 #include "help.h"
@@ -13,11 +13,16 @@ namespace {
 
 using K = OptionKind;
 
-const CommandOption kHelp{{"-h", kHelpOption, K::kHelp}};
+constexpr char kHelpSaid[] = "print this command's help screen";
+const CommandOption kHelp{{"-h", kHelpOption, K::kHelp, nullptr, true, nullptr, kHelpSaid}};
 // The account screens answer "--help" alone; "-h", the deal subcommands'
 // help switch, is accepted there but does nothing.
-const CommandOption kAccountHelp{{nullptr, kHelpOption, K::kHelp}};
+const CommandOption kAccountHelp{{nullptr, kHelpOption, K::kHelp, nullptr, true, nullptr, kHelpSaid}};
 const CommandOption kAccountShortHelp{{"-h", nullptr, K::kIgnored, nullptr, false}};
+
+const ValueWords kFeedbackFilters{{{"p", "only positive feedbacks"}, {"n", "only negative (and neutral) feedbacks"}}};
+const ValueWords kDealTypes{{{"prepayment", "prepayment deal"}, {"postpayment", "postpayment deal"}}};
+const ValueWords kAFile{{}, true};
 
 // The reason or feedback text of cancel and negative feedback, and the
 // signature over it.
@@ -52,10 +57,11 @@ const std::vector<Command>& CommandTable() {
              {{"-i", "--info", K::kSwitch}, [](const CommandCall& c) { return AccountInfo(c.context, c.last()); }},
              {{"-r", "--rating", K::kSwitch}, [](const CommandCall& c) { return AccountRaiting(c.context, c.last()); }},
              {{"-s", "--status", K::kSwitch}, [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
-             {{"-f", "--feedbacks", K::kValue},
+             {{"-f", "--feedbacks", K::kValue, nullptr, true, &kFeedbackFilters},
               [](const CommandCall& c) { return AccountFeedbacks(c.context, c.last(), FeedbackFilterOf(c)); }},
          },
-         [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
+         [](const CommandCall& c) { return AccountStatus(c.context, c.last()); },
+         {"1Addr"}},
         {"account",
          "update",
          kAccountUpdateHelp,
@@ -67,9 +73,11 @@ const std::vector<Command>& CommandTable() {
              {{"-p", "--pgp", K::kValue}},
              {{"-u", "--url", K::kValue}},
              {{"-b", "--bitmessage", K::kValue}},
-             {{nullptr, "--pgp-file", K::kValue, nullptr, false}},
+             {{nullptr, "--pgp-file", K::kValue, nullptr, false, &kAFile,
+               "read the armored pgp key from this file (- for standard input)"}},
          },
-         [](const CommandCall& c) { return AccountUpdate(c).Update(); }},
+         [](const CommandCall& c) { return AccountUpdate(c).Update(); },
+         {"-d", "2020-01-01", "-s", "SIG", "-u", "+a.example", "1Addr"}},
         {"deal",
          "create",
          kDealCreateHelp,
@@ -78,22 +86,27 @@ const std::vector<Command>& CommandTable() {
              {{"-a", "--at", K::kValue}},
              {{"-s", "--seller", K::kValue}},
              {{"-c", "--customer", K::kValue}},
-             {{"-t", "--type", K::kValue}},
+             {{"-t", "--type", K::kValue, nullptr, true, &kDealTypes}},
              {{"-g", "--sum", K::kValue}},
              {{"-l", "--leave-before", K::kValue, "--leave_before"}},
              {{"-p", "--pay", K::kValue}},
          },
-         [](const CommandCall& c) { return Deals(c).Create(); }},
+         [](const CommandCall& c) { return Deals(c).Create(); },
+         {"-a", "shop", "-g", "1"}},
         {"deal",
          "status",
          kDealStatusHelp,
          {
              kHelp,
              {{"-i", "--is-paid", K::kSwitch}},
-             {{nullptr, "--wait", K::kValue, nullptr, false}},
-             {{nullptr, "--every", K::kValue, nullptr, false}},
+             {{nullptr, "--wait", K::kValue, nullptr, false, nullptr,
+               "wait up to this many seconds until the deal is paid (implies -i)"}},
+             {{nullptr, "--every", K::kValue, nullptr, false, nullptr,
+               "seconds from one lookup of --wait to the next (default " + std::to_string(kDefaultEvery.count()) +
+                   ")"}},
          },
-         [](const CommandCall& c) { return Deals(c).Status(); }},
+         [](const CommandCall& c) { return Deals(c).Status(); },
+         {"X"}},
         {"deal",
          "complete",
          kDealCompleteHelp,
@@ -102,19 +115,22 @@ const std::vector<Command>& CommandTable() {
              {{"-p", "--positive", K::kSwitch}},
              {{"-r", "--refund", K::kValue}},
          },
-         [](const CommandCall& c) { return Deals(c).Complete(); }},
+         [](const CommandCall& c) { return Deals(c).Complete(); },
+         {"X"}},
         {"deal", "cancel", kDealCancelHelp, SignedTextOptions(),
-         [](const CommandCall& c) { return Deals(c).Cancel(); }},
+         [](const CommandCall& c) { return Deals(c).Cancel(); },
+         {"-m", "why", "-s", "S", "X"}},
         {"deal", "negative", kDealNegativeHelp, SignedTextOptions(),
-         [](const CommandCall& c) { return Deals(c).Negative(); }},
+         [](const CommandCall& c) { return Deals(c).Negative(); },
+         {"-m", "bad", "-s", "S", "X"}},
     };
     return table;
 }
 
 const std::vector<Group>& GroupTable() {
     static const std::vector<Group> groups = {
-        {"account", false},
-        {"deal", true},
+        {"account", false, "Show or update account data"},
+        {"deal", true, "Create, show, complete or cancel a deal, or leave negative feedback"},
     };
     return groups;
 }
@@ -122,7 +138,10 @@ const std::vector<Group>& GroupTable() {
 const std::vector<Option>& GlobalOptions() {
     static const std::vector<Option> options = {
         {nullptr, kDebugOption, K::kSwitch},   {nullptr, kAddressOption, K::kValue}, {nullptr, kHelpOption, K::kHelp},
-        {nullptr, kVersionOption, K::kSwitch}, {nullptr, kTimeoutOption, K::kValue}, {nullptr, kJsonOption, K::kSwitch},
+        {nullptr, kVersionOption, K::kSwitch},
+        {nullptr, kTimeoutOption, K::kValue, nullptr, true, nullptr,
+         "give up on a request after this many seconds (default " + std::to_string(kDefaultTimeout) + ")"},
+        {nullptr, kJsonOption, K::kSwitch, nullptr, true, nullptr, "print one line of JSON instead of text"},
     };
     return options;
 }
@@ -206,26 +225,3 @@ Outcome RunCommandLine(const InputParser& input, const Context& context, const C
     help.reason = UnknownGroupReason(input);
     return help;
 }
-
-const Option& CommandCall::option(const char* spelling) const {
-    const Option* found = command.find(spelling);
-    // A spelling that the table lacks is a slip in the program, not in the input.
-    if (!found) throw std::logic_error(command.words() + " has no option " + spelling);
-    return *found;
-}
-
-bool CommandCall::has(const char* spelling) const {
-    for (const std::string& each : option(spelling).spellings())
-        if (input.cmdOptionExists(each)) return true;
-    return false;
-}
-
-std::vector<std::optional<std::string>> CommandCall::values(const char* spelling) const {
-    std::vector<std::optional<std::string>> found;
-    for (const std::string& each : option(spelling).spellings())
-        found.push_back(input.cmdOptionExists(each) ? std::optional<std::string>(input.getCmdOption(each))
-                                                    : std::nullopt);
-    return found;
-}
-
-std::string CommandCall::value(const char* spelling) const { return GetVal(input, option(spelling).spellings()); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandCall.h"
 #include "Context.h"
 #include "HelpTexts.h"
 #include "InputParser.h"
@@ -13,7 +14,6 @@
 // screens, its options and what runs it. Dispatch, the option checks, and the
 // tests that hold the help screens and the completions all read it.
 
-class CommandCall;
 using RunFunction = Outcome (*)(const CommandCall& call);
 
 // An option of a command, and what the command does when it is given: a
@@ -29,6 +29,9 @@ struct Command {
     const HelpScreen& help;
     std::vector<CommandOption> options;
     RunFunction run;
+    // The arguments of a line that runs it, after its two words, the account
+    // or the deal last: the tests that cover every command run it.
+    std::vector<const char*> example;
 
     std::string words() const;  // "deal complete"
     // The option one of whose spellings is spelling, or nullptr.
@@ -42,6 +45,7 @@ struct Group {
     const char* word;
     // True: the run fails, naming the group's commands; false: the global help.
     bool needsCommand;
+    const char* description;  // what the completions say of it
 };
 
 // In order of precedence: the first command whose two words are both present
@@ -68,28 +72,3 @@ const Command* ChosenCommand(const InputParser& input);
 // Runs what the command line names: the command ChosenCommand found, its
 // help screen, a group's answer without a command, or the global help.
 Outcome RunCommandLine(const InputParser& input, const Context& context, const Command* command);
-
-// A command's view of its command line: its options looked up by any one
-// of their spellings.
-class CommandCall {
-public:
-    CommandCall(const InputParser& input, const Context& context, const Command& command)
-        : input(input), context(context), command(command) {}
-
-    const InputParser& input;
-    const Context& context;
-    const Command& command;
-
-    // Whether any spelling of the option is given.
-    bool has(const char* spelling) const;
-    // For each spelling of the option, in order: the token after it, when the
-    // spelling is given.
-    std::vector<std::optional<std::string>> values(const char* spelling) const;
-    // The value of the last spelling given with a non-empty value; "" for none.
-    std::string value(const char* spelling) const;
-    // The last argument: the account or the deal.
-    const std::string& last() const { return input.getLast(); }
-
-private:
-    const Option& option(const char* spelling) const;
-};

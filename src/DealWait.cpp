@@ -1,6 +1,6 @@
 #include "DealWait.h"
 
-#include "Commands.h"
+#include "CommandCall.h"
 #include "Deals.h"
 #include "OptionChecks.h"
 #include "Options.h"

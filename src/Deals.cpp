@@ -1,9 +1,10 @@
 #include "Deals.h"
 
-#include "Commands.h"
+#include "CommandCall.h"
 #include "DealValues.h"
 #include "DealWait.h"
 #include "NoReply.h"
+#include "ShellWords.h"
 #include "Send.h"
 #include "urlEncode.h"
 
@@ -247,7 +248,7 @@ Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bo
     });
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
     Exchange done = Exchanged(context, action(std::move(*deal)));
-    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.command.name, context.address, call.last());
+    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.word(), context.address, call.last());
     return Delivered(context, std::move(done), ActionReply);
 }
 

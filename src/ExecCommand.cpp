@@ -15,6 +15,7 @@
 #include "AddressCheck.h"
 #include "ChildExit.h"
 #include "Outcome.h"
+#include "Quantities.h"
 #include "ReplyReader.h"
 #include "SignalRelay.h"
 #include "TimeLimits.h"
@@ -25,9 +26,6 @@ namespace {
 
 const char kCurl[] = "curl";
 constexpr char kSpawnFailed[] = "popen() failed!";
-// The kernel passes at most 32 pages to one argument, its NUL included.
-constexpr std::size_t kMaxArgument = 131071;
-constexpr char kMaxArgumentText[] = "131,071";
 constexpr std::chrono::milliseconds kReapPoll{10};
 // What execvp searches when PATH is not set.
 const char kDefaultPath[] = "/bin:/usr/bin";
@@ -40,7 +38,7 @@ bool IsExecutableFile(const std::string& path) {
 void RefuseOverlong(const std::string& what, const std::string& text) {
     if (text.size() <= kMaxArgument) return;
     throw Failure(kSpawnFailed, what + " is " + std::to_string(text.size()) +
-                                    " bytes; one argument to curl holds at most " + kMaxArgumentText + " bytes");
+                                    " bytes; one argument to curl holds at most " + WithThousands(kMaxArgument) + " bytes");
 }
 
 // Checked before anything starts: the kernel would refuse to start curl.
@@ -135,10 +133,7 @@ public:
         const int status = Wait(pid_);
         pid_ = -1;
         if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) {
-            result.signal = WTERMSIG(status);
-            result.exitStatus = 128 + result.signal;
-        }
+        if (WIFSIGNALED(status)) result.exitStatus = 128 + WTERMSIG(status);
     }
     void end() {
         End(pid_);
@@ -151,7 +146,7 @@ private:
 
 }  // namespace
 
-CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds) {
+CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds) {
     RefuseInvalidAddress(request.address);
     RefuseOverlongArguments(request);
     SignalRelay relay;
@@ -176,12 +171,8 @@ CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds) {
         result.timedOut = end == ReadEnd::kTimedOut;
     }
     relay.endIfSignalled();
-    if (end == ReadEnd::kTooLarge) throw InvalidResponse("the reply is larger than 64 MiB");
+    if (end == ReadEnd::kTooLarge) throw InvalidResponse("the reply is larger than " + Mebibytes(kMaxReply));
     return result;
-}
-
-std::string ExecCommand(const ApiRequest& request, int timeoutSeconds) {
-    return RunCurl(request, timeoutSeconds).reply;
 }
 
 bool CurlAvailable() {

@@ -1,7 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "ApiRequest.h"
+
+// The kernel passes at most 32 pages to one argument, its NUL included.
+constexpr std::size_t kMaxArgument = 131071;
 
 // What became of one run of curl.
 struct CurlResult {
@@ -10,7 +14,6 @@ struct CurlResult {
     // curl's exit status when it ended by itself; 128 + the signal when a
     // signal from elsewhere ended it (as a shell reports it).
     int exitStatus = 0;
-    int signal = 0;  // that signal, or 0
 };
 
 // Runs curl for the request (no shell) and returns what it wrote and how it
@@ -21,14 +24,11 @@ struct CurlResult {
 // executed, "popen() failed!" when the pipe or the process cannot be made.
 // The run ends when curl ends, even while a process it left holds its output.
 // After timeoutSeconds (0: no limit) curl is ended and the reply is empty.
-// A reply past kMaxReply (64 MiB) ends curl the same way and throws
-// InvalidResponse("the reply is larger than 64 MiB"). A termination signal
+// A reply past kMaxReply ends curl the same way and throws
+// InvalidResponse("the reply is larger than " + Mebibytes(kMaxReply)). A termination signal
 // that comes meanwhile goes to curl too, and ends the run once curl is reaped
 // (SignalRelay).
-CurlResult RunCurl(const ApiRequest& request, int timeoutSeconds = 0);
-
-// RunCurl's reply alone.
-std::string ExecCommand(const ApiRequest& request, int timeoutSeconds = 0);
+CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds = 0);
 
 // True when "curl" resolves on the search path, as execvp would find it, to an
 // executable regular file. Starts no process.

@@ -30,20 +30,6 @@ bool IsSet(const char* name) {
     return value && *value;
 }
 
-bool SafeInShell(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string("@%+=:,./_-").find(c) != std::string::npos;
-}
-
-std::string ShellWord(const std::string& word) {
-    bool safe = !word.empty();
-    for (char c : word) safe = safe && SafeInShell(c);
-    if (safe) return word;
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 }  // namespace
 
 std::string NoReplyCause(const CurlEnd& end, int timeoutSeconds) {
@@ -74,10 +60,4 @@ std::string NoReplyReason(const std::string& address, const std::string& proxyVa
     std::string reason = "no reply from " + address + ": " + NoReplyCause(end, timeoutSeconds);
     if (!proxyVariable.empty()) reason += " (through the proxy that " + proxyVariable + " names)";
     return reason;
-}
-
-std::string ShellWords(const std::vector<std::string>& words) {
-    std::string line;
-    for (const std::string& word : words) line += (line.empty() ? "" : " ") + ShellWord(word);
-    return line;
 }

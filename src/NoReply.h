@@ -24,7 +24,3 @@ std::string ProxyVariable(const std::string& url);
 // "no reply from ADDRESS: CAUSE", naming the proxy variable curl took, if any.
 std::string NoReplyReason(const std::string& address, const std::string& proxyVariable, const CurlEnd& end,
                           int timeoutSeconds);
-
-// A command line a user can paste into a shell: each word quoted when it
-// holds anything but letters, digits and a few safe marks.
-std::string ShellWords(const std::vector<std::string>& words);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 // What an option of the command line is, as the command table declares it.
@@ -12,6 +13,12 @@ enum class OptionKind {
     kIgnored,  // accepted, so that it is not refused, but without effect
 };
 
+// The words an option's value may be, each with what it means, or a file.
+struct ValueWords {
+    std::vector<std::pair<const char*, const char*>> words;
+    bool file = false;
+};
+
 struct Option {
     const char* shortName;  // "-r"; nullptr for none
     const char* longName;   // "--refund"; nullptr for none
@@ -22,6 +29,10 @@ struct Option {
     // False for an option added after the command's fixed help screen, which
     // does not list it (the man page does).
     bool onHelpScreen = true;
+    // What the completions offer as its value; nullptr for nothing.
+    const ValueWords* values = nullptr;
+    // What the completions say of it where no help screen describes it.
+    std::string description = {};
 
     // Every spelling, the one whose value wins last: short, alias, long.
     std::vector<std::string> spellings() const;

@@ -12,7 +12,6 @@ namespace {
 constexpr std::size_t kReadChunk = 1 << 16;
 // How often curl's end is checked where the kernel gives no descriptor for it.
 constexpr int kExitCheckMs = 50;
-constexpr std::chrono::milliseconds kResumeGrace{1000};
 
 enum class Drained { kOpen, kClosed, kTooLarge };
 
@@ -41,22 +40,6 @@ Drained ReadAvailable(int fd, std::string& reply) {
 ReadEnd Finished(Drained drained) { return drained == Drained::kTooLarge ? ReadEnd::kTooLarge : ReadEnd::kComplete; }
 
 }  // namespace
-
-Deadline::Deadline(int seconds) : bounded_(seconds > 0), at_(Clock::now() + std::chrono::seconds(seconds)) {}
-
-int Deadline::pollTimeout(int cap) {
-    if (!bounded_) return cap;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at_ - Clock::now()).count();
-    const int ms = left <= 0 ? 0 : static_cast<int>(left);  // at most a day: fits
-    return cap < 0 ? ms : std::min(ms, cap);
-}
-
-bool Deadline::passed() {
-    if (!bounded_) return false;
-    const Clock::time_point now = Clock::now();
-    if (resume_.resumed()) at_ = std::max(at_, now + kResumeGrace);
-    return now >= at_;
-}
 
 ReadEnd ReadReply(int fd, const ChildExit& curl, Deadline& deadline, std::string& reply) {
     pollfd watched[2] = {{fd, POLLIN, 0}, {curl.fd(), POLLIN, 0}};

@@ -56,7 +56,7 @@ Exchange Exchanged(const Context& context, const ApiRequest& request) {
 }
 
 Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit) {
-    CurlResult run = RunCurl(request, limit.seconds);
+    CurlResult run = ExecCommand(request, limit.seconds);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
     exchange.proxyVariable = ProxyVariable(request.url());
     if (exchange.reply.empty())

@@ -1,8 +1,5 @@
 #include "ShowDebug.h"
 
-char** global_argv = nullptr;
-int global_argc = 0;
-
 Pieces DebugBlockPieces(const std::string& invocation, const std::string& url, Piece result, bool success,
                         Piece decoded) {
     Pieces pieces;
@@ -13,9 +10,4 @@ Pieces DebugBlockPieces(const std::string& invocation, const std::string& url, P
     pieces.push_back(std::move(decoded));
     pieces.push_back({"\n---------------END DEBUG---------------\n"});
     return pieces;
-}
-
-std::string DebugBlock(const std::string& invocation, const std::string& url, const std::string& result, bool success,
-                       const std::string& decoded) {
-    return Flattened(DebugBlockPieces(invocation, url, {result}, success, {decoded}), "");
 }

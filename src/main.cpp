@@ -8,8 +8,12 @@
 #include "JsonOutput.h"
 #include "OptionChecks.h"
 #include "Output.h"
-#include "ShowDebug.h"
 #include "help.h"
+
+// The argument vector as the process received it, program name included: the
+// debug block's "command: " line is made of it.
+char** global_argv = nullptr;
+int global_argc = 0;
 
 namespace {
 

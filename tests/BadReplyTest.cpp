@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "RawStandIn.h"
 #include "RunCliBounded.h"
 #include "StandIn.h"
+#include "TableLines.h"
 
 namespace {
 
@@ -21,46 +25,69 @@ const std::string kNoResponse = "No response from the server.";
 const std::string kNoDeal =
     "no deal found for \"X\" (a deal is named by its code or payment address as the last argument)";
 
-// A command, and the kinds of its reply that only that command reads.
+// A line of the command table, and the kinds of its reply that only that
+// command reads.
 struct Command {
-    std::string name;
+    std::string name;  // as TableLines names it
+    std::string word;  // the command's own word
     std::vector<std::string> args;
-    bool looksUp;           // complete, cancel and negative: a lookup, then the action
     std::string wrongKind;  // a reply with a member of the wrong kind
     std::string deep;       // "@" marks where a value 200,000 levels deep goes
+    bool written;           // the rows below say how it ends
 };
 
 const std::string kDeepObject = R"({"result":{"success":true,"message":@},"payload":"","created":@,"deal":{"x":@}})";
+// What every envelope reader refuses.
+const std::string kResultNotAnObject = R"({"result":"done"})";
 
-const std::vector<Command> kCommands = {
-    {"status", {"account", "status", "1Addr"}, false, R"({"result":{"success":"yes"},"payload":""})", kDeepObject},
-    {"info", {"account", "status", "--info", "1Addr"}, false, R"({"btckey":5})", kDeepObject},
-    {"rating", {"account", "status", "--rating", "1Addr"}, false, R"({"seller":"many"})", kDeepObject},
-    {"feedbacks",
-     {"account", "status", "--feedbacks", "1Addr"},
-     false,
-     R"([{"statustext":true}])",
-     R"([{"statustext":"positive","deal":@}])"},
-    {"update",
-     {"account", "update", "-d", "2020-01-01", "-s", "SIG", "-u", "+a.example", "1Addr"},
-     false,
-     R"({"result":"done"})",
-     kDeepObject},
-    {"create",
-     {"deal", "create", "-a", "shop", "-g", "1"},
-     false,
-     R"({"result":{"success":true},"payload":7})",
-     kDeepObject},
-    {"deal status", {"deal", "status", "X"}, false, R"({"payload":["x"]})", kDeepObject},
-    {"complete", {"deal", "complete", "X"}, true, R"({"deal":{"date":20200101}})", kDeepObject},
-    {"cancel", {"deal", "cancel", "-m", "why", "-s", "S", "X"}, true, R"({"deal":{"seller":"1Seller"}})", kDeepObject},
-    {"negative", {"deal", "negative", "-m", "bad", "-s", "S", "X"}, true, R"({"deal":{"payment":[1]}})", kDeepObject},
+// The commands that the rows below were written for, and their kinds of
+// reply; any other takes kResultNotAnObject and kDeepObject.
+const std::map<std::string, std::pair<std::string, std::string>> kKinds = {
+    {"account status", {R"({"result":{"success":"yes"},"payload":""})", kDeepObject}},
+    {"account status --info", {R"({"btckey":5})", kDeepObject}},
+    {"account status --rating", {R"({"seller":"many"})", kDeepObject}},
+    {"account status --feedbacks", {R"([{"statustext":true}])", R"([{"statustext":"positive","deal":@}])"}},
+    {"account update", {kResultNotAnObject, kDeepObject}},
+    {"deal create", {R"({"result":{"success":true},"payload":7})", kDeepObject}},
+    {"deal status", {R"({"payload":["x"]})", kDeepObject}},
+    {"deal complete", {R"({"deal":{"date":20200101}})", kDeepObject}},
+    {"deal cancel", {R"({"deal":{"seller":"1Seller"}})", kDeepObject}},
+    {"deal negative", {R"({"deal":{"payment":[1]}})", kDeepObject}},
 };
+
+// The lines that run as another does: --status is the default action.
+std::string RunsAs(const std::string& name) { return name == "account status --status" ? "account status" : name; }
+
+// Every line of the command table, so that a new command is covered here.
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = [] {
+        std::vector<Command> all;
+        for (const TableLine& line : TableLines()) {
+            const auto kinds = kKinds.find(RunsAs(line.name));
+            const bool known = kinds != kKinds.end();
+            all.push_back({line.name, line.word, line.args, known ? kinds->second.first : kResultNotAnObject,
+                           known ? kinds->second.second : kDeepObject, known});
+        }
+        return all;
+    }();
+    return commands;
+}
 
 const std::string kGoodLookup =
     R"({"result":{"success":true,"message":""},"payload":"","deal":{"date":"2020-01-01 12:00:00 UTC",)"
     R"("payment":{"until":"2020-01-02 00:00:00 UTC"},"feedback":{"leave_before":"2020-01-03 00:00:00 UTC"}}})";
 const std::string kGoodAction = R"({"result":{"success":true,"message":"done"}})";
+
+// Whether the command sends an action after a readable lookup (complete,
+// cancel and negative), as a run of it shows.
+bool LooksUp(const Command& command) {
+    static std::map<std::string, bool> known;
+    const auto found = known.find(command.name);
+    if (found != known.end()) return found->second;
+    RawStandIn daemon({HttpResponse(kGoodLookup), HttpResponse(kGoodAction)});
+    static_cast<void>(RunCli(AtDaemon(daemon.address(), command.args)));
+    return known[command.name] = daemon.requestLines().size() == 2;
+}
 
 std::string Replace(std::string text, const std::string& value) {
     for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, value);
@@ -114,23 +141,23 @@ const std::vector<Row>& Rows() {
         {"Null",
          [](const Command&) { return Body("null"); },
          kInvalidRun,
-         {{"status", {"", 1}},
-          {"info", {"bitcoin: 1Addr", 0}},
-          {"rating", {"created: null", 0}},
-          {"feedbacks", {"------------Summary--------------", 0}},
-          {"update", {"success: null", 0}},
-          {"create", {"success: null", 0}},
+         {{"account status", {"", 1}},
+          {"account status --info", {"bitcoin: 1Addr", 0}},
+          {"account status --rating", {"created: null", 0}},
+          {"account status --feedbacks", {"------------Summary--------------", 0}},
+          {"account update", {"success: null", 0}},
+          {"deal create", {"success: null", 0}},
           {"deal status", {"", 0}},
-          {"negative", kAnswered}},
+          {"deal negative", kAnswered}},
          {"success: null", 0}},
         {"MemberOfWrongKind", [](const Command& c) { return Body(c.wrongKind); }, kInvalidRun, {}, kInvalidRun},
         {"FiftyMegabytes",
          [](const Command&) { return Body(Huge()); },
          kAnswered,
-         {{"status", {"big", 0}},
-          {"info", {"bitcoin: 1Addr", 0}},
-          {"rating", {"created: 1", 0}},
-          {"feedbacks", kInvalidRun},
+         {{"account status", {"big", 0}},
+          {"account status --info", {"bitcoin: 1Addr", 0}},
+          {"account status --rating", {"created: 1", 0}},
+          {"account status --feedbacks", kInvalidRun},
           {"deal status", {"<pre>big</pre>", 0}}},
          kAnswered},
         {"CutOffMidway",
@@ -147,15 +174,15 @@ const std::vector<Row>& Rows() {
         {"HttpErrorWithBody",
          [](const Command&) { return HttpResponse(Envelope(false, "down", "<pre>down</pre>"), 500); },
          kInvalidRun,
-         {{"status", {"down", 1}},
-          {"info", {"bitcoin: 1Addr", 0}},
-          {"rating", {"created: null", 0}},
-          {"update", {"success: false", 0}},
-          {"create", {"success: false", 0}},
+         {{"account status", {"down", 1}},
+          {"account status --info", {"bitcoin: 1Addr", 0}},
+          {"account status --rating", {"created: null", 0}},
+          {"account update", {"success: false", 0}},
+          {"deal create", {"success: false", 0}},
           {"deal status", {"<pre>down</pre>", 0}},
-          {"complete", kNoDealRun},
-          {"cancel", kNoDealRun},
-          {"negative", kAnswered}},
+          {"deal complete", kNoDealRun},
+          {"deal cancel", kNoDealRun},
+          {"deal negative", kAnswered}},
          {"success: false", 0}},
         {"NeverAnswers", [](const Command&) { return RawStandIn::Response{}; }, kNoResponseRun, {}, kNoResponseRun},
     };
@@ -168,9 +195,11 @@ bool Stops(const Expect& e) {
     return e.firstLine == kInvalid || e.firstLine == kTooDeep || e.firstLine == kNoResponse || e.firstLine == kNoDeal;
 }
 
-// Runs the command against the responses and checks how it ends.
-void ExpectRun(const Command& command, std::vector<RawStandIn::Response> responses, const Expect& expect,
-               std::size_t requests) {
+// Runs the command against the responses and checks how it ends: as expect
+// says, or, without one, as every run ends (exit code 0 or 1, one line when
+// it stops, at most `requests` requests).
+void ExpectRun(const Command& command, std::vector<RawStandIn::Response> responses,
+               const std::optional<Expect>& expected, std::size_t requests) {
     SCOPED_TRACE(command.name);
     RawStandIn daemon(responses);
     const std::vector<std::string> args = AtDaemon(daemon.address(), command.args);
@@ -178,6 +207,17 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     const bool holds = std::any_of(responses.begin(), responses.end(), [](const auto& r) { return !r; });
     const CliRun run = RunCliEndingCurlAfter(args, holds ? 1000ms : 30000ms);
     EXPECT_EQ(run.signal, 0);
+    if (!expected) {
+        EXPECT_TRUE(run.code == 0 || run.code == 1) << run.code;
+        // At most the one line that says why.
+        EXPECT_TRUE(run.err.empty() || (run.err.rfind("velk-cli: ", 0) == 0 && run.err.find('\n') == run.err.size() - 1))
+            << run.err;
+        const std::string line = FirstLine(run.out);
+        if (run.code == 1) { EXPECT_EQ(run.out, line + "\n"); }
+        EXPECT_LE(daemon.requestLines().size(), requests);
+        return;
+    }
+    const Expect& expect = *expected;
     // No reply says why on standard error, and a reply that is not JSON how
     // it begins; any other end is said on standard output alone.
     if (expect.firstLine == kNoResponse)
@@ -198,9 +238,13 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     EXPECT_EQ(daemon.requestLines().size(), requests);
 }
 
-const Expect& Expected(const Row& row, const Command& command) {
-    auto it = row.expect.find(command.name);
-    return it == row.expect.end() ? row.otherwise : it->second;
+// A row without exceptions holds for every command; one with exceptions only
+// for the commands it was written for.
+std::optional<Expect> Expected(const Row& row, const Command& command) {
+    auto it = row.expect.find(RunsAs(command.name));
+    if (it != row.expect.end()) return it->second;
+    if (command.written || row.expect.empty()) return row.otherwise;
+    return std::nullopt;
 }
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -211,54 +255,55 @@ using Cell = std::tuple<Row, Command>;
 
 std::string CellName(const testing::TestParamInfo<Cell>& info) {
     std::string name = std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '_'; }),
+               name.end());
     return name;
-}
-
-std::vector<Command> LookupCommands() {
-    std::vector<Command> commands;
-    for (const Command& command : kCommands)
-        if (command.looksUp) commands.push_back(command);
-    return commands;
 }
 
 class FirstReply : public testing::TestWithParam<Cell> {};
 
 TEST_P(FirstReply, EndsAsTheRowSays) {
     const auto& [row, command] = GetParam();
-    const Expect& expect = Expected(row, command);
+    const std::optional<Expect> expect = Expected(row, command);
     // An action request follows a lookup only when the lookup was readable.
-    const std::size_t requests = command.looksUp && !Stops(expect) ? 2 : 1;
+    const std::size_t requests = LooksUp(command) && !(expect && Stops(*expect)) ? 2 : 1;
     ExpectRun(command, {row.reply(command), HttpResponse(kGoodAction)}, expect, requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, FirstReply, testing::Combine(testing::ValuesIn(Rows()), testing::ValuesIn(kCommands)),
+INSTANTIATE_TEST_SUITE_P(Matrix, FirstReply, testing::Combine(testing::ValuesIn(Rows()), testing::ValuesIn(Commands())),
                          CellName);
 
 class ActionReply : public testing::TestWithParam<Cell> {};
 
 TEST_P(ActionReply, EndsAsTheRowSaysAfterAGoodLookup) {
     const auto& [row, command] = GetParam();
-    const Command action{command.name, command.args, true, R"({"result":[true]})", kDeepObject};
+    const Command action{command.name, command.word, command.args, R"({"result":[true]})", kDeepObject, true};
     ExpectRun(action, {HttpResponse(kGoodLookup), row.reply(action)}, row.action, 2);
 }
 
+// Only the commands that send an action after their lookup have a second reply.
+std::vector<Command> ActionCommands() {
+    std::vector<Command> actions;
+    std::copy_if(Commands().begin(), Commands().end(), std::back_inserter(actions), LooksUp);
+    return actions;
+}
+
 INSTANTIATE_TEST_SUITE_P(Matrix, ActionReply,
-                         testing::Combine(testing::ValuesIn(Rows()), testing::ValuesIn(LookupCommands())), CellName);
+                         testing::Combine(testing::ValuesIn(Rows()), testing::ValuesIn(ActionCommands())), CellName);
 
 // cancel and negative feedback follow redirects; a loop ends in curl giving
 // up, which is no response.
 TEST(BadReply, RedirectLoopOnTheFollowedActions) {
     const RawStandIn::Response loop = HttpResponse("", 302, "Location: /api/v1/deal/loop\r\n");
-    for (const Command& command : kCommands) {
-        if (command.name != "cancel" && command.name != "negative") continue;
+    for (const Command& command : Commands()) {
+        if (command.word != "cancel" && command.word != "negative") continue;
         SCOPED_TRACE(command.name);
         RawStandIn daemon({HttpResponse(kGoodLookup), loop});
         const CliRun run = RunCli(AtDaemon(daemon.address(), command.args));
         EXPECT_EQ(run.out, kNoResponse + "\n");
         EXPECT_EQ(run.code, 1);
         // curl's own status for too many redirects, on the action request.
-        EXPECT_EQ(run.err, "velk-cli: no reply from " + daemon.address() + ": curl exit 47; the " + command.name +
+        EXPECT_EQ(run.err, "velk-cli: no reply from " + daemon.address() + ": curl exit 47; the " + command.word +
                                " request was sent and may have been done: check with velk-cli --address " +
                                daemon.address() + " deal status X\n");
         EXPECT_GT(daemon.requestLines().size(), 2u);  // the loop was followed

@@ -4,6 +4,7 @@
 
 #include "DealTestSupport.h"
 #include "Fixtures.h"
+#include "TableLines.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ struct RunCase {
     std::string err = "";  // what standard error says
 };
 
-const std::string kNeedsSubcommand = "velk-cli: deal needs a subcommand: create, status, complete, cancel, negative";
+const std::string kNeedsSubcommand = "velk-cli: deal needs a subcommand: " + TableCommandsOf("deal");
 
 const RunCase kRuns[] = {
     // No subcommand word: no output but the subcommands on standard error,

@@ -69,7 +69,7 @@ TEST(ExecCommand, BodyAndUrlReachTheDaemonAsOneArgumentEach) {
     daemon.script("/echo", StandIn::Reply{"ok"});
     const std::string body = "{\"q\":\"\\\"quoted\\\" back\\\\slash\",\n'apostrophe' $HOME $(touch x) `id`; \"}";
     ApiRequest r = Request("", daemon.address() + "/echo?v=a;c'd", false, {"Content-Type: application/json"}, body);
-    EXPECT_EQ(ExecCommand(r), "ok");
+    EXPECT_EQ(ExecCommand(r).reply, "ok");
     const auto seen = daemon.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "POST");
@@ -83,12 +83,12 @@ TEST(ExecCommand, ReturnsLongManyLineRepliesWhole) {
     for (int i = 0; i < 3000; ++i) reply += "line " + std::to_string(i) + std::string(i % 700, 'x') + "\n";
     StandIn daemon;
     daemon.script("/long", StandIn::Reply{reply});
-    EXPECT_EQ(ExecCommand(Request("", daemon.address() + "/long", false, {}, std::nullopt)), reply);
+    EXPECT_EQ(ExecCommand(Request("", daemon.address() + "/long", false, {}, std::nullopt)).reply, reply);
 }
 
 TEST(ExecCommand, NothingListeningGivesTheEmptyText) {
     const int port = ClosedPort();
-    EXPECT_EQ(ExecCommand(Request("", "127.0.0.1:" + std::to_string(port) + "/x", false, {}, std::nullopt)), "");
+    EXPECT_EQ(ExecCommand(Request("", "127.0.0.1:" + std::to_string(port) + "/x", false, {}, std::nullopt)).reply, "");
 }
 
 TEST(ExecCommand, RefusesAnAddressThatCurlWouldTakeForAnOption) {
@@ -101,7 +101,7 @@ TEST(ExecCommand, RefusesAnAddressThatCurlWouldTakeForAnOption) {
 }
 
 // How curl ended, for the road to say why no reply came.
-TEST(RunCurl, TellsHowCurlEnded) {
+TEST(ExecCommand, TellsHowCurlEnded) {
     StandIn daemon;
     daemon.script("/ok", StandIn::Reply{"ok"});
     daemon.script("/empty", StandIn::Reply{""});
@@ -122,17 +122,16 @@ TEST(RunCurl, TellsHowCurlEnded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CurlResult result = RunCurl(Request("", c.url, false, {}, std::nullopt), c.timeout);
+        const CurlResult result = ExecCommand(Request("", c.url, false, {}, std::nullopt), c.timeout);
         EXPECT_EQ(result.reply, c.reply);
         EXPECT_EQ(result.timedOut, c.timedOut);
         EXPECT_EQ(result.exitStatus, c.exitStatus);
-        EXPECT_EQ(result.signal, 0);
     }
 }
 
 // One argument to curl holds at most 131,071 bytes: a longer body or URL is
 // refused before curl is started, with the size in the reason.
-TEST(RunCurl, ArgumentsTooLongForTheSystemAreNamed) {
+TEST(ExecCommand, ArgumentsTooLongForTheSystemAreNamed) {
     StandIn daemon;
     daemon.script("/p", StandIn::Reply{"ok"});
     const std::string limit = "; one argument to curl holds at most 131,071 bytes";
@@ -153,7 +152,7 @@ TEST(RunCurl, ArgumentsTooLongForTheSystemAreNamed) {
         SCOPED_TRACE(c.name);
         const std::size_t before = daemon.requests().size();
         try {
-            EXPECT_EQ(RunCurl(c.request).reply, "ok");
+            EXPECT_EQ(ExecCommand(c.request).reply, "ok");
             EXPECT_EQ(c.reason, "");
             EXPECT_EQ(daemon.requests().size(), before + 1);
         } catch (const Failure& e) {
@@ -166,7 +165,7 @@ TEST(RunCurl, ArgumentsTooLongForTheSystemAreNamed) {
 
 // A deal record that makes the completion body too long: the run says
 // "popen() failed!" as before, and only the lookup was sent.
-TEST(RunCurl, ATooLongActionIsNotSent) {
+TEST(ExecCommand, ATooLongActionIsNotSent) {
     StandIn daemon;
     daemon.script(kLookup, StandIn::Reply{R"({"deal":{"description":")" + std::string(140000, 'd') + R"("}})"});
     const CliRun run = RunCli(AtDaemon(daemon.address(), {"deal", "complete", "X"}));

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <set>
+
 #include "Fixtures.h"
 #include "RunCli.h"
+#include "Commands.h"
 #include "help.h"
 
 namespace {
@@ -61,6 +66,44 @@ TEST(GlobalHelp, ByteForByteInBothLanguages) {
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.err, "");
     }
+}
+
+// "deal create" -> "DealCreateHelp": the fixture of a command's screen.
+std::string FixtureName(const Command& command) {
+    std::string name;
+    for (const char* word : {command.group, command.name}) {
+        name += word;
+        name[name.size() - std::string(word).size()] = static_cast<char>(std::toupper(word[0]));
+    }
+    return name + "Help";
+}
+
+// Every command of the table has its screen in both languages, byte for byte.
+TEST(CommandHelp, EveryCommandOfTheTableHasItsFixtures) {
+    for (const Command& command : CommandTable())
+        for (const bool russian : {false, true}) {
+            const std::string fixture = FixtureName(command) + (russian ? ".ru.txt" : ".en.txt");
+            SCOPED_TRACE(fixture);
+            EnvChanges env;
+            if (russian) env["LANG"] = "ru_RU.UTF-8";
+            const CliRun run = RunCli({command.group, command.name, "--help"}, env);
+            EXPECT_FALSE(Fixture(fixture).empty()) << "no fixture " << fixture;
+            EXPECT_EQ(run.out, Fixture(fixture));
+            EXPECT_EQ(run.code, 0);
+        }
+}
+
+// And every fixture of a screen is one of those, or the global one's.
+TEST(CommandHelp, EveryFixtureIsOfACommandOfTheTable) {
+    std::set<std::string> screens = {"GlobalHelp"};
+    for (const Command& command : CommandTable()) screens.insert(FixtureName(command));
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VELK_FIXTURES) + "/help")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(screens.count(name.substr(0, name.find('.'))), 1u) << name << " is of no command";
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2 * screens.size());
 }
 
 TEST(GlobalHelp, ScreensEndAsDrawn) {

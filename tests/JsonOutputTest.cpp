@@ -2,9 +2,13 @@
 // without it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "DaemonPaths.h"
+#include "RawStandIn.h"
 #include "RunAt.h"
 #include "StandIn.h"
+#include "TableLines.h"
 
 namespace {
 
@@ -116,6 +120,26 @@ TEST(Json, EveryCommandPrintsItsReplyAsOneLine) {
         const CliRun text = RunAt(daemon.address(), c.args);
         EXPECT_EQ(text.out, c.text);
         EXPECT_EQ(text.code, c.code);
+    }
+}
+
+// Every command of the table, its every request answered with an envelope:
+// one line of JSON, and the exit code of the same run without --json.
+TEST(Json, EveryCommandOfTheTablePrintsOneLine) {
+    const std::string envelope = Envelope(true, "done", "<pre>x</pre>");
+    for (const TableLine& line : TableLines()) {
+        SCOPED_TRACE(line.name);
+        const RawStandIn textDaemon({HttpResponse(envelope), HttpResponse(envelope)});
+        const CliRun text = RunAt(textDaemon.address(), line.args);
+        const RawStandIn jsonDaemon({HttpResponse(envelope), HttpResponse(envelope)});
+        Args withJson = line.args;
+        withJson.insert(withJson.begin(), "--json");
+        const CliRun json = RunAt(jsonDaemon.address(), withJson);
+        ASSERT_FALSE(json.out.empty());
+        EXPECT_EQ(json.out.find('\n'), json.out.size() - 1) << json.out;
+        EXPECT_TRUE(nlohmann::json::accept(json.out)) << json.out;
+        EXPECT_EQ(json.code, text.code);
+        EXPECT_EQ(jsonDaemon.requestLines().size(), textDaemon.requestLines().size());
     }
 }
 

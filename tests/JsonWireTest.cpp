@@ -58,6 +58,11 @@ TEST(JsonRequest, CompactBodyWithUtf8KeptAndOneHeader) {
     EXPECT_THROW(JsonRequest("", "h:1", "/p", ordered_json{{"a", "\xff"}}), Failure);
 }
 
+std::string DebugBlock(const std::string& invocation, const std::string& url, const std::string& result, bool success,
+                       const std::string& decoded) {
+    return Flattened(DebugBlockPieces(invocation, url, {result}, success, {decoded}), "");
+}
+
 TEST(DebugBlock, ShowsTheRunAndBothTexts) {
     char prog[] = "./velk-cli", a1[] = "account", a2[] = "status", a3[] = "1Abc";
     char* argv[] = {prog, a1, a2, a3, nullptr};

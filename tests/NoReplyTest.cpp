@@ -8,6 +8,7 @@
 #include "RawStandIn.h"
 #include "RunCli.h"
 #include "StandIn.h"
+#include "TableLines.h"
 
 namespace {
 
@@ -55,6 +56,18 @@ TEST(NoReply, EachCauseInItsOwnWords) {
          "could not connect (through the proxy that http_proxy names)"},
     };
     for (const CauseCase& c : cases) ExpectCause(c);
+}
+
+// Every command of the table, its first request unanswered.
+TEST(NoReply, EveryCommandOfTheTableSaysWhy) {
+    const std::string closed = ClosedAddress();
+    for (const TableLine& line : TableLines()) {
+        SCOPED_TRACE(line.name);
+        const CliRun run = RunCli(AtDaemon(closed, line.args));
+        EXPECT_EQ(run.out, kNoResponse);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "velk-cli: no reply from " + closed + ": could not connect\n");
+    }
 }
 
 TEST(NoReply, CausesFromCurlsStatus) {

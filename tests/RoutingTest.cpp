@@ -4,6 +4,7 @@
 #include "FakeCurl.h"
 #include "RunCli.h"
 #include "StandIn.h"
+#include "TableLines.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct RouteCase {
     const char* firstPath;  // the request the chosen command sends, or none
     const char* output;     // the start of what it prints
     int code;
-    const char* err = "";  // what standard error says
+    std::string err = "";  // what standard error says
 };
 
 // Which command runs when several group words are present.
@@ -38,7 +39,7 @@ const RouteCase kRoutes[] = {
      1},
     {{"account", "-m", "status", "deal", "create"}, kNone, "unknown option: -m (see velk-cli deal create --help)\n", 1},
     {{"account", "-m", "status"}, kNone, "\nUsage: velk-cli [global]", 0},
-    {{"deal"}, kNone, "", 1, "velk-cli: deal needs a subcommand: create, status, complete, cancel, negative\n"},
+    {{"deal"}, kNone, "", 1, "velk-cli: deal needs a subcommand: " + TableCommandsOf("deal") + "\n"},
     // A first word that names no group: the global help, and why.
     {{"acount", "status", "X"},
      kNone,

@@ -18,13 +18,14 @@ check() {
 
 sorted() { tr ' ' '\n' | grep -v '^$' | sort -u | tr '\n' ' ' | sed 's/ *$//'; }
 global=$(table_options "$table" | sed -n 's/^global\t//p' | sorted)
+deal_commands=$(table_commands "$table" | sed -n 's/^deal //p' | sorted)
 # {line, completions offered}
 check 'velk-cli '                            'account deal'
 check 'velk-cli --debug a'                   'account'
 check 'velk-cli account '                    'status update'
 check 'velk-cli deal c'                      'cancel complete create'
-check 'velk-cli --address 127.0.0.1:1 deal ' 'cancel complete create negative status'
-check 'velk-cli --timeout account deal '     'cancel complete create negative status'
+check 'velk-cli --address 127.0.0.1:1 deal ' "$deal_commands"
+check 'velk-cli --timeout account deal '     "$deal_commands"
 check 'velk-cli -m deal '                    'account deal'
 check 'velk-cli deal create --t'             '--timeout --type'
 check 'velk-cli deal create --l'             '--leave-before --leave_before'

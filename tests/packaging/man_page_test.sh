@@ -28,6 +28,17 @@ fi
 for section in "${sections[@]}"; do
     grep -qx "$section" <<<"$text" || { echo "FAIL: no section $section"; fail=1; }
 done
+# Each command of the table has a section of its own, and each command
+# section is of a command of the table.
+if [[ -n $table ]]; then
+    commands=$(table_commands "$table")
+    while read -r words; do
+        grep -qE "^\.SS $words( |$)" "$page" || { echo "FAIL: no section .SS $words"; fail=1; }
+    done <<<"$commands"
+    while read -r words; do
+        grep -qxF "$words" <<<"$commands" || { echo "FAIL: section .SS $words names no command of the table"; fail=1; }
+    done < <(grep -oE '^\.SS (account|deal) [a-z]+' "$page" | cut -d' ' -f2-)
+fi
 [[ $(wc -l <<<"$listed") -gt 5 ]] || { echo "FAIL: too few options read"; fail=1; }
 while IFS=$'\t' read -r screen option; do
     grep -qE -- "(^|[^a-z_-])$option([^a-z_-]|$)" <<<"$text" ||

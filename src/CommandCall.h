@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Context.h"
+#include "InputParser.h"
+#include "Options.h"
+
+// What the commands include of the command table: their row is only named
+// here, so that no command includes the table that includes every command.
+struct Command;
+
+// A command's view of its command line: its options looked up by any one
+// of their spellings.
+class CommandCall {
+public:
+    CommandCall(const InputParser& input, const Context& context, const Command& command)
+        : input(input), context(context), command(command) {}
+
+    const InputParser& input;
+    const Context& context;
+    const Command& command;
+
+    // Whether any spelling of the option is given.
+    bool has(const char* spelling) const;
+    // For each spelling of the option, in order: the token after it, when the
+    // spelling is given.
+    std::vector<std::optional<std::string>> values(const char* spelling) const;
+    // The value of the last spelling given with a non-empty value; "" for none.
+    std::string value(const char* spelling) const;
+    // The command's own word: "cancel".
+    const char* word() const;
+    // The last argument: the account or the deal.
+    const std::string& last() const { return input.getLast(); }
+
+private:
+    const Option& option(const char* spelling) const;
+};

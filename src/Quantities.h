@@ -1,0 +1,8 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+// How the program writes its limits in messages, and the build in the man
+// page: 67108864 as "64 MiB", 131071 as "131,071".
+std::string Mebibytes(std::size_t bytes);
+std::string WithThousands(std::size_t number);
