@@ -66,19 +66,28 @@ TEST(DevdStart, SigtermRightAfterThePortFileAppearsEndsTheDaemonWithinTwoSeconds
 }
 
 // The lock is on the file itself too: a hard link is another name of it.
+// Both the file that was there at start and the file a compaction makes.
 TEST(DevdStart, ASecondDaemonThroughAHardLinkRefusesToStart) {
-    TempDir dir("devd-link");
-    const std::string state = dir.path + "/state.json", link = dir.path + "/link.json";
-    DaemonProcess first({"--state", state});
-    ASSERT_NE(first.Port(), 0) << first.Log();
-    ASSERT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200);
-    fs::create_hard_link(state, link);
-    const std::string before = TextOf(state);
-    DaemonProcess second({"--state", link});
-    EXPECT_TRUE(ExitedWith(second.EndedAtStart(), 1)) << second.Log();
-    EXPECT_EQ(second.Log(), InUse(link, first.Pid()));
-    EXPECT_EQ(TextOf(state), before) << "the file was changed";
-    EXPECT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200) << "the first daemon stopped serving";
+    for (const bool thereBefore : {true, false}) {
+        TempDir dir("devd-link");
+        const std::string state = dir.path + "/state.json", link = dir.path + "/link.json";
+        if (thereBefore) {
+            DaemonProcess maker({"--state", state});  // leaves a snapshot, which the next start keeps
+            ASSERT_NE(maker.Port(), 0) << maker.Log();
+            fs::create_hard_link(state, link);
+        }
+        DaemonProcess first({"--state", state});
+        ASSERT_NE(first.Port(), 0) << first.Log();
+        ASSERT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200);
+        if (!thereBefore) fs::create_hard_link(state, link);
+        ASSERT_EQ(fs::hard_link_count(state), 2u) << "the first daemon put another file in its place";
+        const std::string before = TextOf(state);
+        DaemonProcess second({"--state", link});
+        EXPECT_TRUE(ExitedWith(second.EndedAtStart(), 1)) << second.Log();
+        EXPECT_EQ(second.Log(), InUse(link, first.Pid()));
+        EXPECT_EQ(TextOf(state), before) << "the file was changed";
+        EXPECT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200) << "the first daemon stopped";
+    }
 }
 
 // The same folder under another path, in a mount namespace of the second daemon's own.
