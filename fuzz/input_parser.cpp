@@ -1,11 +1,16 @@
 // InputParser over an arbitrary argument vector (tokens split at NUL bytes),
-// and the request bodies its values reach.
+// the one reading of it against each command and against none, and the
+// request bodies its values reach.
 #include <vector>
 
 #include "AccountStatus.h"
+#include "Commands.h"
 #include "Deals.h"
 #include "FuzzCheck.h"
 #include "InputParser.h"
+#include "LineReading.h"
+#include "OptionChecks.h"
+#include "StrayArguments.h"
 #include "urlEncode.h"
 
 namespace {
@@ -73,6 +78,44 @@ void CheckSentAsItself(const std::string& value) {
     FUZZ_REQUIRE(!status.body && status.arguments().size() == 3);
 }
 
+// Each token has the one role its spelling and its place give it, and the
+// lookups read those roles.
+void CheckReading(const LineReading& reading, const Command* command) {
+    const std::vector<std::string>& tokens = reading.tokens();
+    const std::size_t count = tokens.size();
+    bool groupSeen = false, nameSeen = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Option* spelled = OptionSpelled(tokens[i], command);
+        switch (reading.role(i)) {
+            case TokenRole::kValue:
+                FUZZ_REQUIRE(i > 0 && reading.role(i - 1) == TokenRole::kOption);
+                FUZZ_REQUIRE(reading.option(i) == reading.option(i - 1));
+                break;
+            case TokenRole::kOption:
+                FUZZ_REQUIRE(spelled && spelled == reading.option(i));
+                FUZZ_REQUIRE(spelled->takesValueAt(i + 1, count) ==
+                             (i + 1 < count && reading.role(i + 1) == TokenRole::kValue));
+                FUZZ_REQUIRE(reading.value(tokens[i]).has_value());
+                break;
+            case TokenRole::kWord:
+                FUZZ_REQUIRE(command && !spelled);
+                FUZZ_REQUIRE((tokens[i] == command->group && !groupSeen) || (tokens[i] == command->name && !nameSeen));
+                (tokens[i] == command->group && !groupSeen ? groupSeen : nameSeen) = true;
+                break;
+            case TokenRole::kFree: FUZZ_REQUIRE(!spelled && !reading.option(i)); break;
+        }
+    }
+    if (!command) return;
+    // A line the checks let through leaves at most the last token free.
+    try {
+        RefuseUnknownOptions(reading, *command);
+        RefuseStrayArguments(reading, *command);
+    } catch (const Failure&) { return; }
+    const std::vector<std::size_t> free = reading.freeTokens();
+    FUZZ_REQUIRE(free.empty() || (command->last && free.size() == 1 && free[0] + 1 == count));
+    FUZZ_REQUIRE(!command->last || free.size() == 1 || count == 0 || reading.role(count - 1) != TokenRole::kValue);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
@@ -96,5 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         FUZZ_REQUIRE(GetVal(parser, tokens[i], tokens[i + 1]) == (longValue.empty() ? shortValue : longValue));
     }
     CheckSentAsItself(parser.getLast());
+    CheckReading(LineReading(parser, nullptr), nullptr);
+    for (const Command& command : CommandTable()) CheckReading(LineReading(parser, &command), &command);
     return 0;
 }

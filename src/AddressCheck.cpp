@@ -1,5 +1,6 @@
 #include "AddressCheck.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Outcome.h"
@@ -9,6 +10,8 @@
 namespace {
 
 const char* const kSchemes[] = {"http://", "https://"};
+constexpr long kMaxPort = 65535;
+constexpr std::size_t kPortDigits = 5;
 // Host prefixes from which curl guesses a protocol when the URL has no scheme.
 const char* const kGuessedPrefixes[] = {"ftp.", "dict.", "ldap.", "imap.", "pop3.", "smtp."};
 
@@ -93,13 +96,36 @@ bool NamesGuessedProtocol(const std::string& address, std::size_t hostStart) {
     return false;
 }
 
+bool IsPort(const std::string& text) {
+    if (text.empty() || text.size() > kPortDigits) return false;
+    for (char c : text)
+        if (!IsDigit(c)) return false;
+    const long port = std::stol(text);
+    return port >= 1 && port <= kMaxPort;
+}
+
+// The host and port between the scheme and the path, after any
+// "user:password@": a host, then perhaps ":" and a port.
+bool HasHostAndPort(const std::string& address, std::size_t hostStart) {
+    const std::size_t authorityEnd = std::min(address.find_first_of("/?#", hostStart), address.size());
+    const std::size_t at = address.rfind('@', authorityEnd);
+    const std::size_t host = at == std::string::npos || at < hostStart ? hostStart : at + 1;
+    const std::size_t bracketEnd = BracketedHostEnd(address, host);
+    const std::size_t colon = address.find(':', bracketEnd);
+    const std::size_t hostEnd = std::min(colon, authorityEnd);
+    if (hostEnd == host || (bracketEnd != host && hostEnd != bracketEnd)) return false;
+    return colon >= authorityEnd || IsPort(address.substr(colon + 1, authorityEnd - colon - 1));
+}
+
 }  // namespace
 
-void RefuseInvalidAddress(const std::string& address) {
+void RefuseInvalidAddress(const std::string& address, const std::string& origin) {
     bool otherScheme = false;
     const std::size_t hostStart = HostStart(address, otherScheme);
     const bool refused = (!address.empty() && address[0] == '-') || otherScheme ||
                          address.find_first_of("{}") != std::string::npos || HasBlankOrControl(address) ||
-                         HasStrayBrackets(address, hostStart) || NamesGuessedProtocol(address, hostStart);
-    if (refused) throw Failure("invalid daemon address: " + address);
+                         HasStrayBrackets(address, hostStart) || NamesGuessedProtocol(address, hostStart) ||
+                         !HasHostAndPort(address, hostStart);
+    if (!refused) return;
+    throw Failure("invalid daemon address: " + address + (origin.empty() ? "" : " (from " + origin + ")"));
 }

@@ -13,5 +13,9 @@
 //     from (ftp., dict., ldap., imap., pop3., smtp. without a scheme);
 //   - "{", "}", white space or a control character anywhere;
 //   - "[" or "]" other than one pair around an IPv6 host, at the start or
-//     right after the scheme.
-void RefuseInvalidAddress(const std::string& address);
+//     right after the scheme;
+//   - no host, or a port that is not 1 to 65535 in digits ("host:bar" would
+//     reach curl and fail there, "host:" would go to another port).
+// A non-empty origin names where the address came from, in the refusal:
+// "invalid daemon address: <address> (from <origin>)".
+void RefuseInvalidAddress(const std::string& address, const std::string& origin = "");

@@ -13,18 +13,16 @@ const Option& CommandCall::option(const char* spelling) const {
 
 bool CommandCall::has(const char* spelling) const {
     for (const std::string& each : option(spelling).spellings())
-        if (input.cmdOptionExists(each)) return true;
+        if (reading.has(each)) return true;
     return false;
 }
 
 std::vector<std::optional<std::string>> CommandCall::values(const char* spelling) const {
     std::vector<std::optional<std::string>> found;
-    for (const std::string& each : option(spelling).spellings())
-        found.push_back(input.cmdOptionExists(each) ? std::optional<std::string>(input.getCmdOption(each))
-                                                    : std::nullopt);
+    for (const std::string& each : option(spelling).spellings()) found.push_back(reading.value(each));
     return found;
 }
 
-std::string CommandCall::value(const char* spelling) const { return GetVal(input, option(spelling).spellings()); }
+std::string CommandCall::value(const char* spelling) const { return WinningValue(values(spelling)); }
 
 const char* CommandCall::word() const { return command.name; }

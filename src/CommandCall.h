@@ -5,6 +5,7 @@
 
 #include "Context.h"
 #include "InputParser.h"
+#include "LineReading.h"
 #include "Options.h"
 
 // What the commands include of the command table: their row is only named
@@ -12,13 +13,13 @@
 struct Command;
 
 // A command's view of its command line: its options looked up by any one
-// of their spellings.
+// of their spellings, in the one reading of the line.
 class CommandCall {
 public:
-    CommandCall(const InputParser& input, const Context& context, const Command& command)
-        : input(input), context(context), command(command) {}
+    CommandCall(const LineReading& reading, const Context& context, const Command& command)
+        : reading(reading), context(context), command(command) {}
 
-    const InputParser& input;
+    const LineReading& reading;
     const Context& context;
     const Command& command;
 
@@ -32,7 +33,7 @@ public:
     // The command's own word: "cancel".
     const char* word() const;
     // The last argument: the account or the deal.
-    const std::string& last() const { return input.getLast(); }
+    const std::string& last() const { return reading.input().getLast(); }
 
 private:
     const Option& option(const char* spelling) const;

@@ -13,6 +13,9 @@ namespace {
 
 using K = OptionKind;
 
+constexpr char kAccountLast[] = "bitcoin address";
+constexpr char kDealLast[] = "deal code";
+
 constexpr char kHelpSaid[] = "print this command's help screen";
 const CommandOption kHelp{{"-h", kHelpOption, K::kHelp, nullptr, true, nullptr, kHelpSaid}};
 // The account screens answer "--help" alone; "-h", the deal subcommands'
@@ -32,6 +35,12 @@ std::vector<CommandOption> SignedTextOptions() {
 
 Outcome Help(const Command& command, bool isRussian) { return {HelpText(command.help, isRussian), 0}; }
 
+bool Names(const Command& command, const InputParser& input) {
+    return input.cmdWordExists(command.group) && input.cmdWordExists(command.name);
+}
+
+}  // namespace
+
 bool HelpAsked(const Command& command, const InputParser& input) {
     for (const CommandOption& entry : command.options)
         if (entry.option.kind == K::kHelp)
@@ -39,12 +48,6 @@ bool HelpAsked(const Command& command, const InputParser& input) {
                 if (input.cmdWordExists(spelling)) return true;
     return false;
 }
-
-bool Names(const Command& command, const InputParser& input) {
-    return input.cmdWordExists(command.group) && input.cmdWordExists(command.name);
-}
-
-}  // namespace
 
 const std::vector<Command>& CommandTable() {
     static const std::vector<Command> table = {
@@ -57,11 +60,12 @@ const std::vector<Command>& CommandTable() {
              {{"-i", "--info", K::kSwitch}, [](const CommandCall& c) { return AccountInfo(c.context, c.last()); }},
              {{"-r", "--rating", K::kSwitch}, [](const CommandCall& c) { return AccountRaiting(c.context, c.last()); }},
              {{"-s", "--status", K::kSwitch}, [](const CommandCall& c) { return AccountStatus(c.context, c.last()); }},
-             {{"-f", "--feedbacks", K::kValue, nullptr, true, &kFeedbackFilters},
+             {{"-f", "--feedbacks", K::kOptionalValue, nullptr, true, &kFeedbackFilters},
               [](const CommandCall& c) { return AccountFeedbacks(c.context, c.last(), FeedbackFilterOf(c)); }},
          },
          [](const CommandCall& c) { return AccountStatus(c.context, c.last()); },
-         {"1Addr"}},
+         {"1Addr"},
+         kAccountLast},
         {"account",
          "update",
          kAccountUpdateHelp,
@@ -77,7 +81,8 @@ const std::vector<Command>& CommandTable() {
                "read the armored pgp key from this file (- for standard input)"}},
          },
          [](const CommandCall& c) { return AccountUpdate(c).Update(); },
-         {"-d", "2020-01-01", "-s", "SIG", "-u", "+a.example", "1Addr"}},
+         {"-d", "2020-01-01", "-s", "SIG", "-u", "+a.example", "1Addr"},
+         kAccountLast},
         {"deal",
          "create",
          kDealCreateHelp,
@@ -106,7 +111,8 @@ const std::vector<Command>& CommandTable() {
                    ")"}},
          },
          [](const CommandCall& c) { return Deals(c).Status(); },
-         {"X"}},
+         {"X"},
+         kDealLast},
         {"deal",
          "complete",
          kDealCompleteHelp,
@@ -116,13 +122,16 @@ const std::vector<Command>& CommandTable() {
              {{"-r", "--refund", K::kValue}},
          },
          [](const CommandCall& c) { return Deals(c).Complete(); },
-         {"X"}},
+         {"X"},
+         kDealLast},
         {"deal", "cancel", kDealCancelHelp, SignedTextOptions(),
          [](const CommandCall& c) { return Deals(c).Cancel(); },
-         {"-m", "why", "-s", "S", "X"}},
+         {"-m", "why", "-s", "S", "X"},
+         kDealLast},
         {"deal", "negative", kDealNegativeHelp, SignedTextOptions(),
          [](const CommandCall& c) { return Deals(c).Negative(); },
-         {"-m", "bad", "-s", "S", "X"}},
+         {"-m", "bad", "-s", "S", "X"},
+         kDealLast},
     };
     return table;
 }
@@ -177,20 +186,9 @@ const Option* OptionSpelled(const std::string& token, const Command* command) {
     return nullptr;
 }
 
-std::vector<std::size_t> FreeTokens(const InputParser& input, const Command* command) {
-    std::vector<std::size_t> free;
-    const std::vector<std::string>& tokens = input.allTokens();
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Option* option = OptionSpelled(tokens[i], command);
-        if (!option)
-            free.push_back(i);
-        else if (option->takesValue())
-            ++i;
-    }
-    return free;
-}
-
 std::string Command::words() const { return std::string(group) + " " + name; }
+
+std::string Command::seeHelp() const { return "see velk-cli " + words() + " --help"; }
 
 std::vector<std::string> Command::spellings() const {
     std::vector<std::string> all;
@@ -211,17 +209,18 @@ const Command* ChosenCommand(const InputParser& input) {
     return nullptr;
 }
 
-Outcome RunCommandLine(const InputParser& input, const Context& context, const Command* command) {
-    if (command) {
+Outcome RunCommandLine(const LineReading& reading, const Context& context) {
+    const InputParser& input = reading.input();
+    if (const Command* command = reading.command()) {
         if (HelpAsked(*command, input)) return Help(*command, context.isRussian);
-        const CommandCall call(input, context, *command);
+        const CommandCall call(reading, context, *command);
         for (const CommandOption& entry : command->options)
             if (entry.action && call.has(entry.option.longName)) return entry.action(call);
         return command->run(call);
     }
     for (const Group& group : GroupTable())
-        if (group.needsCommand && input.cmdWordExists(group.word)) throw NoSubcommand(group.word, input);
+        if (group.needsCommand && input.cmdWordExists(group.word)) throw NoSubcommand(group.word, reading);
     Outcome help = show_help(context.isRussian);
-    help.reason = UnknownGroupReason(input);
+    help.reason = UnknownGroupReason(reading);
     return help;
 }

@@ -7,6 +7,7 @@
 #include "Context.h"
 #include "HelpTexts.h"
 #include "InputParser.h"
+#include "LineReading.h"
 #include "Options.h"
 #include "Outcome.h"
 
@@ -32,8 +33,12 @@ struct Command {
     // The arguments of a line that runs it, after its two words, the account
     // or the deal last: the tests that cover every command run it.
     std::vector<const char*> example;
+    // What the last token names ("deal code", "bitcoin address"); nullptr
+    // for a command that names no account or deal.
+    const char* last = nullptr;
 
-    std::string words() const;  // "deal complete"
+    std::string words() const;    // "deal complete"
+    std::string seeHelp() const;  // "see velk-cli deal complete --help"
     // The option one of whose spellings is spelling, or nullptr.
     const Option* find(const std::string& spelling) const;
     // Every spelling of its options.
@@ -62,13 +67,12 @@ std::vector<std::string> AllSpellings();
 // command, one of any command's. nullptr when the token spells none.
 const Option* OptionSpelled(const std::string& token, const Command* command);
 
-// The places of the tokens that are neither an option (as OptionSpelled
-// reads them) nor the value that follows an option that takes one.
-std::vector<std::size_t> FreeTokens(const InputParser& input, const Command* command);
-
 // The command a command line names, or nullptr.
 const Command* ChosenCommand(const InputParser& input);
 
-// Runs what the command line names: the command ChosenCommand found, its
+// Whether the command line asks for the command's help screen.
+bool HelpAsked(const Command& command, const InputParser& input);
+
+// Runs what the command line names: the command the reading is of, its
 // help screen, a group's answer without a command, or the global help.
-Outcome RunCommandLine(const InputParser& input, const Context& context, const Command* command);
+Outcome RunCommandLine(const LineReading& reading, const Context& context);

@@ -50,17 +50,15 @@ std::vector<std::string> InputParser::words() const {
     return routed;
 }
 
-std::optional<std::string> InputParser::wordValue(const std::string& option) const {
-    for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i] == option && !isMessageText(i)) return i + 1 < tokens.size() ? tokens[i + 1] : std::string();
-    return std::nullopt;
+std::string GetVal(const InputParser& parser, const std::vector<std::string>& spellings) {
+    std::vector<std::optional<std::string>> values;
+    for (const std::string& spelling : spellings) values.emplace_back(parser.getCmdOption(spelling));
+    return WinningValue(values);
 }
 
-std::string GetVal(const InputParser& parser, const std::vector<std::string>& spellings) {
+std::string WinningValue(const std::vector<std::optional<std::string>>& values) {
     std::string value;
-    for (const std::string& spelling : spellings) {
-        const std::string& given = parser.getCmdOption(spelling);
-        if (!given.empty()) value = given;
-    }
+    for (const std::optional<std::string>& given : values)
+        if (given && !given->empty()) value = *given;
     return value;
 }

@@ -25,9 +25,6 @@ public:
 
     // The tokens that routing reads: all but the message text.
     std::vector<std::string> words() const;
-    // The token after the first occurrence of option that is not message
-    // text: "" when option is last, nothing when option is absent.
-    std::optional<std::string> wordValue(const std::string& option) const;
 
 private:
     std::vector<std::string> tokens;
@@ -38,6 +35,9 @@ private:
 // occurrence of each, a later spelling winning; an empty token counts as no
 // value.
 std::string GetVal(const InputParser& parser, const std::vector<std::string>& spellings);
+// The last of the values of an option's spellings that is given and not
+// empty; "" for none.
+std::string WinningValue(const std::vector<std::optional<std::string>>& values);
 inline std::string GetVal(const InputParser& parser, const std::string& first, const std::string& second) {
     return GetVal(parser, {first, second});
 }

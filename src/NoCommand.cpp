@@ -26,18 +26,18 @@ std::string Listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::vector<std::string> PlainWords(const InputParser& input) {
+std::vector<std::string> PlainWords(const LineReading& reading) {
     std::vector<std::string> plain;
-    const std::vector<std::string>& tokens = input.allTokens();
-    for (std::size_t i : FreeTokens(input, nullptr))
+    const std::vector<std::string>& tokens = reading.tokens();
+    for (std::size_t i : reading.freeTokens())
         if (!LooksLikeOption(tokens[i])) plain.push_back(tokens[i]);
     return plain;
 }
 
-Failure NoSubcommand(const std::string& group, const InputParser& input) {
+Failure NoSubcommand(const std::string& group, const LineReading& reading) {
     const std::vector<std::string> names = CommandsOf(group);
     std::string reason = group + " needs a subcommand: " + Listed(names);
-    for (const std::string& word : PlainWords(input)) {
+    for (const std::string& word : PlainWords(reading)) {
         if (word == group) continue;
         if (const std::optional<std::string> meant = OnlyNear(word, names)) {
             reason += " (did you mean " + *meant + "?)";
@@ -47,8 +47,8 @@ Failure NoSubcommand(const std::string& group, const InputParser& input) {
     return Failure("", reason);
 }
 
-std::string UnknownGroupReason(const InputParser& input) {
-    const std::vector<std::string> plain = PlainWords(input);
+std::string UnknownGroupReason(const LineReading& reading) {
+    const std::vector<std::string> plain = PlainWords(reading);
     if (plain.empty()) return "";
     const std::vector<std::string> groups = GroupWords();
     const std::string& first = plain.front();

@@ -8,7 +8,7 @@ namespace {
 
 Failure UnknownOption(const std::string& token, const Command& command) {
     const std::optional<std::string> near = OnlyNear(token, command.spellings());
-    const std::string hint = near ? "did you mean " + *near + "?" : "see velk-cli " + command.words() + " --help";
+    const std::string hint = near ? "did you mean " + *near + "?" : command.seeHelp();
     return Failure("unknown option: " + token + " (" + hint + ")");
 }
 
@@ -25,10 +25,11 @@ void RefuseJoinedValues(const InputParser& input) {
         }
 }
 
-void RefuseUnknownOptions(const InputParser& input, const Command& command) {
-    const std::vector<std::string>& tokens = input.allTokens();
-    for (std::size_t i : FreeTokens(input, &command))
-        if (i + 1 < tokens.size() && LooksLikeOption(tokens[i])) throw UnknownOption(tokens[i], command);
+void RefuseUnknownOptions(const LineReading& reading, const Command& command) {
+    const std::vector<std::string>& tokens = reading.tokens();
+    for (std::size_t i : reading.freeTokens())
+        if ((!command.last || i + 1 < tokens.size()) && LooksLikeOption(tokens[i]))
+            throw UnknownOption(tokens[i], command);
 }
 
 int SecondsOf(const std::string& value, long low, long high, const std::string& refusal) {
@@ -43,8 +44,8 @@ int SecondsOf(const std::string& value, long low, long high, const std::string& 
     return static_cast<int>(seconds);
 }
 
-std::optional<int> TimeoutOf(const InputParser& input) {
-    const std::optional<std::string> value = input.wordValue(kTimeoutOption);
+std::optional<int> TimeoutOf(const LineReading& reading) {
+    const std::optional<std::string> value = reading.value(kTimeoutOption);
     if (!value) return std::nullopt;
     return SecondsOf(*value, 0, kMaxTimeoutSeconds, "invalid timeout value: ");
 }

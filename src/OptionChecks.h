@@ -3,6 +3,7 @@
 #include <string>
 
 #include "InputParser.h"
+#include "LineReading.h"
 
 // Checks of the command line made before anything is sent. Each throws a
 // Failure that names the first offending token.
@@ -20,7 +21,7 @@ int SecondsOf(const std::string& value, long low, long high, const std::string& 
 
 // The --timeout value in seconds: ASCII digits alone, 0 to
 // kMaxTimeoutSeconds; nothing when the option is absent.
-std::optional<int> TimeoutOf(const InputParser& input);
+std::optional<int> TimeoutOf(const LineReading& reading);
 
 struct Command;
 
@@ -28,7 +29,7 @@ struct Command;
 // options nor a global one would be ignored, and the run would go on without
 // what the user meant ("--refunds 50" completing with the full sum). It is
 // refused, with the one spelling of the command within two edits when there
-// is one, or else the command's help to read. The token after an option that
-// takes a value is that value, and the last token is the account or the deal:
-// neither is looked at.
-void RefuseUnknownOptions(const InputParser& input, const Command& command);
+// is one, or else the command's help to read. Only free tokens are looked
+// at: an option's value is that value, and the last token of a command that
+// names an account or a deal is that account or deal.
+void RefuseUnknownOptions(const LineReading& reading, const Command& command);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -6,8 +7,11 @@
 // What an option of the command line is, as the command table declares it.
 
 enum class OptionKind {
-    kSwitch,   // present or not
-    kValue,    // the next token is its value
+    kSwitch,  // present or not
+    kValue,   // the next token is its value
+    // The next token is its value unless that token is the last, which is
+    // the account: a filter that may be left out.
+    kOptionalValue,
     kMessage,  // the next token is the user's own text: never a routing word
     kHelp,     // shows the command's help screen
     kIgnored,  // accepted, so that it is not refused, but without effect
@@ -36,12 +40,18 @@ struct Option {
 
     // Every spelling, the one whose value wins last: short, alias, long.
     std::vector<std::string> spellings() const;
-    bool takesValue() const { return kind == OptionKind::kValue || kind == OptionKind::kMessage; }
+    bool takesValue() const {
+        return kind == OptionKind::kValue || kind == OptionKind::kOptionalValue || kind == OptionKind::kMessage;
+    }
+    // Whether the token after it, at place next of count tokens, is its value.
+    bool takesValueAt(std::size_t next, std::size_t count) const;
     bool spelled(const std::string& token) const;
 };
 
-// "-x" or "--x" with a letter x, or a word that begins with an en or em dash
-// (pasted from a chat); "-", "--" and numbers such as "-5" are not.
+// "-x" or "--x" with a letter x of any script ("-к" from a Russian keyboard
+// layout), or a word that begins with a dash or minus sign other than "-"
+// (U+2010 to U+2015, U+2212, U+FE63, U+FF0D: pasted from a document or a
+// chat); "-", "--", "---x" and numbers such as "-5" are not.
 bool LooksLikeOption(const std::string& token);
 
 // The options every command accepts.

@@ -1,5 +1,6 @@
 #include "Send.h"
 
+#include "AddressCheck.h"
 #include "ExecCommand.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
@@ -56,6 +57,8 @@ Exchange Exchanged(const Context& context, const ApiRequest& request) {
 }
 
 Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit) {
+    // ExecCommand refuses it too, but only here is it known where it came from.
+    RefuseInvalidAddress(context.address, context.addressOrigin);
     CurlResult run = ExecCommand(request, limit.seconds);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
     exchange.proxyVariable = ProxyVariable(request.url());

@@ -8,6 +8,7 @@
 #include "JsonOutput.h"
 #include "OptionChecks.h"
 #include "Output.h"
+#include "StrayArguments.h"
 #include "help.h"
 
 // The argument vector as the process received it, program name included: the
@@ -26,30 +27,33 @@ std::string LibraryMessage(const nlohmann::json::exception& e) {
     return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
 }
 
-Context ContextOf(const InputParser& input) {
+Context ContextOf(const LineReading& reading) {
     Context context;
-    if (const std::optional<int> timeout = TimeoutOf(input)) context.timeout = *timeout;
-    context.address = DaemonAddress(input);
-    context.isDebug = DebugWanted(input);
-    context.json = input.cmdWordExists(kJsonOption);
+    if (const std::optional<int> timeout = TimeoutOf(reading)) context.timeout = *timeout;
+    SetDaemonAddress(reading, context);
+    context.isDebug = DebugWanted(reading);
+    context.json = reading.has(kJsonOption);
     context.isRussian = IsRuLang();
     context.invocation = Invocation(global_argc, global_argv);
     return context;
 }
 
 // The start-up check, the checks of the whole command line, then what the
-// command table runs.
-Outcome Run(const InputParser& input, int argc, char** argv) {
+// command table runs. The version line and the help screens leave the rest
+// of the line unread.
+Outcome Run(const LineReading& reading, int argc, char** argv) {
     if (!CurlAvailable()) throw Failure("curl: not found");
     global_argv = argv;
     global_argc = argc;
+    const InputParser& input = reading.input();
     RefuseJoinedValues(input);
     const bool version = input.cmdWordExists(kVersionOption);
-    const Command* command = ChosenCommand(input);
-    if (command && !version) RefuseUnknownOptions(input, *command);
-    const Context context = ContextOf(input);
+    const Command* command = version ? nullptr : reading.command();
+    if (command) RefuseUnknownOptions(reading, *command);
+    const Context context = ContextOf(reading);
     if (version) return {std::string("Version: ") + kVersion + "\n", 0};
-    return RunCommandLine(input, context, command);
+    if (command && !HelpAsked(*command, input)) RefuseStrayArguments(reading, *command);
+    return RunCommandLine(reading, context);
 }
 
 void EmitPieces(const Pieces& pieces, const std::string& reply) {
@@ -76,9 +80,11 @@ int main(int argc, char** argv) {
     std::string note;
     try {
         const InputParser input(argc, argv);
-        json = input.cmdWordExists(kJsonOption);
+        // Routing chooses the command before the line is read.
+        const LineReading reading(input, ChosenCommand(input));
+        json = reading.has(kJsonOption);
         CheckStandardDescriptors();
-        const Outcome out = Run(input, argc, argv);
+        const Outcome out = Run(reading, argc, argv);
         EmitPieces(out.preface, out.reply);
         Emit(out.text);
         EmitPieces(out.tail, out.reply);

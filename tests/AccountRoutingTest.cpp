@@ -49,8 +49,6 @@ const Route kRoutes[] = {
     {{"account", "status", "1Abc"}, Action::Status, "1Abc"},
     {{"status", "account", "1Abc"}, Action::Status, "1Abc"},
     {{"account", "status", "-h", "1Abc"}, Action::Status, "1Abc"},
-    {{"account", "update", "status", "1Abc"}, Action::Status, "1Abc"},
-    {{"deal", "cancel", "account", "status", "1Abc"}, Action::Status, "1Abc"},
     {{"account", "status"}, Action::Status, "status"},
     // Actions in the order info, rating, status, feedbacks.
     {{"account", "status", "-f", "-s", "-r", "-i", "1Abc"}, Action::Info, "1Abc"},
@@ -88,8 +86,8 @@ TEST(AccountStatusRouting, ChoosesOneActionFilterAndAddress) {
     }
 }
 
-// Where the account status words win, the options of the other commands are
-// foreign to it: refused, as they would be ignored.
+// Where the account status words win, the options and the words of the
+// other commands are foreign to it: refused, as they would be ignored.
 TEST(AccountStatusRouting, OtherCommandsOptionsAreRefused) {
     const std::vector<std::pair<Args, std::string>> cases = {
         {{"account", "status", "-m", "--help", "1Abc"}, "unknown option: -m (see velk-cli account status --help)\n"},
@@ -97,6 +95,9 @@ TEST(AccountStatusRouting, OtherCommandsOptionsAreRefused) {
          "unknown option: -d (see velk-cli account status --help)\n"},
         {{"deal", "cancel", "--reason", "account", "-x", "status", "1Abc"},
          "unknown option: --reason (see velk-cli account status --help)\n"},
+        {{"account", "update", "status", "1Abc"}, "unexpected argument: update (see velk-cli account status --help)\n"},
+        {{"deal", "cancel", "account", "status", "1Abc"},
+         "unexpected argument: deal (see velk-cli account status --help)\n"},
     };
     StandIn daemon;
     for (const auto& [args, line] : cases) {

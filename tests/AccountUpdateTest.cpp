@@ -114,8 +114,6 @@ TEST(AccountUpdateRun, SendsOneRequestWithItsMembersInOrder) {
         {{"account", "update", "--date", "2020-01-02", "-d", "2020-01-01", "-s", "S1", "--signature", "S2", "-u", "a",
           "--url", "b", "1Abc"},
          R"({"address":"1Abc","date":"2020-01-02","url":["b"],"sign":"S2"})"},
-        {{"account", "update", "-d", "2020-01-01", "-s", "S", "-u", "u", "X", "--date"},
-         R"({"address":"--date","date":"2020-01-01","url":["u"],"sign":"S"})"},
     };
     for (const auto& c : cases) {
         StandIn daemon;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DaemonPaths.h"
+#include "FakeCurl.h"
 #include "RunAt.h"
 #include "StandIn.h"
 
@@ -25,6 +26,25 @@ const AddressCase kAddresses[] = {
     {"[::1]:P", false},
     {"https://[::1]:P", false},
     {"[fe80::1%25lo]:P", false},
+    {"127.0.0.1:P/", false},
+    {"http://127.0.0.1:P///", false},
+    {"127.0.0.1:65535", false},
+    {"127.0.0.1", false},
+    // No host, or a port that is not 1 to 65535 in digits.
+    {"localhost:bar", true},
+    {"127.0.0.1:0", true},
+    {"127.0.0.1:65536", true},
+    {"127.0.0.1:099999", true},
+    {"127.0.0.1:", true},
+    {"127.0.0.1:+80", true},
+    {"127.0.0.1:P:P", true},
+    {"http://u:p@127.0.0.1:bar", true},
+    {"[::1]:x", true},
+    {"[::1]x", true},
+    {"::1", true},
+    {":P", true},
+    {"http://:P", true},
+    {"/", true},
     // Options and other protocols.
     {"-K/etc/passwd", true},
     {"file:///etc/passwd#", true},
@@ -93,11 +113,68 @@ TEST(DaemonAddress, RefusedBeforeAnythingIsSent) {
 TEST(DaemonAddress, AnHttpUrlReachesTheDaemon) {
     StandIn daemon;
     daemon.script(kLookup, StandIn::Reply{Envelope(true, "", "Paid")});
-    for (const char* address : {"127.0.0.1:P", "localhost:P", "HTTP://127.0.0.1:P", "http://u:p@127.0.0.1:P"}) {
+    for (const char* address : {"127.0.0.1:P", "localhost:P", "HTTP://127.0.0.1:P", "http://u:p@127.0.0.1:P",
+                                "127.0.0.1:P/", "http://127.0.0.1:P//"}) {
         SCOPED_TRACE(address);
         const CliRun run = RunAt(WithPort(address, daemon.port()), {"deal", "status", "X"});
         EXPECT_EQ(run.out, "Paid\n\n");
+        EXPECT_EQ(daemon.requests().back().path, kLookup);
     }
+}
+
+// A reply that a deal lookup, the paid test and an action all read.
+std::string PaidDeal() {
+    return R"({"result":{"success":true,"message":""},"payload":")" + Base64("Paid") +
+           R"(","deal":{"date":"2020-01-01 12:00:00 UTC"}})";
+}
+
+// A shop's script sets VELK_ADDRESS once; --address still wins.
+TEST(DaemonAddress, VelkAddressNamesTheDaemonUnlessTheLineDoes) {
+    StandIn daemon;
+    daemon.script(kLookup, StandIn::Reply{PaidDeal()});
+    for (const char* path : {kCreate, kComplete}) daemon.script(path, StandIn::Reply{Envelope(true, "done", "")});
+    const EnvChanges env{{"VELK_ADDRESS", daemon.address() + "/"}};
+    const CliRun created = RunCli({"deal", "create", "-a", "shop", "-s", "1S", "-c", "1C", "-t", "T", "-g", "1"}, env);
+    EXPECT_EQ(created.out.rfind("success: true\n", 0), 0u) << created.out;
+    const CliRun paid = RunCli({"deal", "status", "-i", "X"}, env);
+    EXPECT_EQ(paid.out, "Paid\n\n");
+    EXPECT_EQ(paid.code, 0);
+    const CliRun completed = RunCli({"deal", "complete", "-r", "0", "X"}, env);
+    EXPECT_EQ(completed.out, "success: true\nmessage: \"done\"\n\n");
+    std::vector<std::string> paths;
+    for (const StandIn::Request& request : daemon.requests()) paths.push_back(request.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{kCreate, kLookup, kLookup, kComplete}));
+
+    StandIn other;
+    other.script(kLookup, StandIn::Reply{PaidDeal()});
+    for (const std::string& variable : {daemon.address(), std::string("host:bar")}) {
+        const CliRun run = RunCli({"--address", other.address(), "deal", "status", "X"}, {{"VELK_ADDRESS", variable}});
+        EXPECT_EQ(run.out, "Paid\n\n");
+    }
+    EXPECT_EQ(other.requests().size(), 2u);
+    EXPECT_EQ(daemon.requests().size(), 4u);
+}
+
+TEST(DaemonAddress, ARefusedVelkAddressSaysSo) {
+    for (const bool json : {false, true}) {
+        Args args{"deal", "status", "X"};
+        if (json) args.insert(args.begin(), "--json");
+        const CliRun run = RunCli(args, {{"VELK_ADDRESS", "host:bar"}});
+        const std::string line = "invalid daemon address: host:bar (from VELK_ADDRESS)";
+        EXPECT_EQ(run.out, json ? "{\"error\":\"" + line + "\"}\n" : line + "\n");
+        EXPECT_EQ(run.code, 1);
+    }
+    const CliRun given = RunCli({"--address", "host:bar", "deal", "status", "X"}, {{"VELK_ADDRESS", "127.0.0.1:1"}});
+    EXPECT_EQ(given.out, "invalid daemon address: host:bar\n");
+}
+
+// An empty VELK_ADDRESS, like an empty --address, keeps the default.
+TEST(DaemonAddress, EmptyVelkAddressKeepsTheDefault) {
+    const FakeCurl silent("printf '%s\\n' \"$@\" > \"$FAKE/args\"\n");
+    EnvChanges env = silent.env();
+    env["VELK_ADDRESS"] = "";
+    RunCli({"account", "status", "X"}, env);
+    EXPECT_EQ(silent.read("args"), "-s\n127.0.0.1:4999/api/v1/account/status?address=X\n");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ const RunCase kRuns[] = {
     {{"complete", "-r", "abc", "X"}, kLookupReply, true, "invalid refund value: abc\n", false, 1, {}},
     {{"complete", "--refund", "abc", "-r", "40", "X"}, kLookupReply, true, "invalid refund value: abc\n", false, 1, {}},
     {{"complete", "-r", "%50", "X"}, kLookupReply, true, "invalid refund value: %50\n", false, 1, {}},
-    {{"complete", "X", "-r"}, kLookupReply, true, "invalid refund value: \n", false, 1, {}},
+    {{"complete", "-r", "", "X"}, kLookupReply, true, "invalid refund value: \n", false, 1, {}},
     {{"complete", "X"}, "not json", true, kInvalid, true, 1, {kLookup}},
     {{"complete", "-r", "-5", "X"}, kLookupReply, true, "invalid refund value: -5\n", false, 1, {}},
     {{"complete", "X"}, R"({"payload":""})", true, kNoDeal, false, 1, {kLookup}},

@@ -76,11 +76,9 @@ const RunCase kRuns[] = {
      1,
      kNeedsSubcommand + " (did you mean status?)\n"},
     {{"deal", "crate", "stat"}, {}, 1, kNeedsSubcommand + " (did you mean create?)\n"},
-    // Table order decides between words; the message text is never a word.
+    // Table order decides between words (and TheWordsOfTheOtherCommandsAreStray);
+    // the message text is never a word.
     {{"deal", "create", "-a", "status"}, {kCreate}, 0},
-    {{"deal", "complete", "status", "X"}, {kLookup}, 0},
-    {{"deal", "cancel", "complete", "X"}, {kLookup, kComplete}, 0},
-    {{"deal", "negative", "cancel", "X"}, {kLookup, kCancel}, 0},
     {{"deal", "negative", "-m", "cancel", "-s", "S", "X"}, {kLookup, kFeedback}, 0},
     {{"deal", "cancel", "-m", "--help", "-s", "S", "X"}, {kLookup, kCancel}, 0},
     {{"deal", "negative", "--message", "-h", "X"}, {kLookup, kFeedback}, 0},
@@ -95,6 +93,21 @@ TEST(DealRouting, PrecedenceByPresenceInTableOrder) {
         EXPECT_EQ(run.code, c.code);
         EXPECT_EQ(run.err, c.err);
         if (c.paths.empty()) { EXPECT_EQ(run.out, ""); }
+    }
+}
+
+// The command that table order chooses reads the other command's word as a
+// stray word: nothing is sent, and the refusal names the command chosen.
+TEST(DealRouting, TheWordsOfTheOtherCommandsAreStray) {
+    const std::pair<Args, std::string> cases[] = {
+        {{"deal", "complete", "status", "X"}, "unexpected argument: complete (see velk-cli deal status --help)\n"},
+        {{"deal", "cancel", "complete", "X"}, "unexpected argument: cancel (see velk-cli deal complete --help)\n"},
+        {{"deal", "negative", "cancel", "X"}, "unexpected argument: negative (see velk-cli deal cancel --help)\n"},
+    };
+    for (const auto& [args, line] : cases) {
+        DealDaemon stand;
+        EXPECT_EQ(RunCli(AtDaemon(stand.daemon.address(), args)).out, line);
+        EXPECT_TRUE(stand.daemon.requests().empty());
     }
 }
 

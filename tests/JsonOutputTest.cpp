@@ -151,7 +151,7 @@ TEST(Json, ExitCodesFollowTheReplyAsWithoutIt) {
     EXPECT_EQ(account.out, R"({"payload":"unknown","result":{"message":"no","success":false}})"
                            "\n");
     EXPECT_EQ(account.code, 1);
-    const CliRun unpaid = RunAt(daemon.address(), {"deal", "status", "-i", "X", "--json"});
+    const CliRun unpaid = RunAt(daemon.address(), {"deal", "status", "-i", "--json", "X"});
     EXPECT_EQ(unpaid.out, R"({"payload":"Status: Waiting","result":{"message":"","success":true}})"
                           "\n");
     EXPECT_EQ(unpaid.code, 1);
@@ -249,7 +249,7 @@ TEST(Json, NoReplyIsAnErrorLine) {
         StandIn gone;
         closed = gone.address();
     }
-    const CliRun run = RunAt(closed, {"deal", "status", "X", "--json"});
+    const CliRun run = RunAt(closed, {"deal", "status", "--json", "X"});
     const std::string why = "no reply from " + closed + ": could not connect";
     EXPECT_EQ(run.out, R"({"error":"No response from the server.","reason":")" + why + "\"}\n");
     EXPECT_EQ(run.err, "velk-cli: " + why + "\n");

@@ -23,15 +23,16 @@ std::string ClosedAddress() {
 struct CauseCase {
     const char* name;
     std::string address;  // where the run asks
-    Args extra;           // further arguments
+    Args extra;           // further arguments, before the deal
     EnvChanges env;
     std::string cause;  // the line's words after the address
 };
 
 void ExpectCause(const CauseCase& c) {
     SCOPED_TRACE(c.name);
-    Args args = AtDaemon(c.address, {"deal", "status", "X"});
+    Args args = AtDaemon(c.address, {"deal", "status"});
     args.insert(args.end(), c.extra.begin(), c.extra.end());
+    args.emplace_back("X");
     const CliRun run = RunCli(args, c.env);
     EXPECT_EQ(run.out, kNoResponse);
     EXPECT_EQ(run.code, 1);

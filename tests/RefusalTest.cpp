@@ -99,23 +99,24 @@ TEST(ChecksBeforeSending, ComeInOrder) {
     EXPECT_EQ(version.code, 0);
 }
 
-// "complete X -r 50" names the deal "50": the daemon knows none by it.
+// A code the daemon knows no deal by.
 TEST(NoDealFound, NamesTheLastArgument) {
     const std::string noRecord = R"({"payload":""})";
     const std::string line =
-        "no deal found for \"50\" (a deal is named by its code or payment address as the last argument)\n";
+        "no deal found for \"59CFK\" (a deal is named by its code or payment address as the last argument)\n";
     for (const bool debug : {false, true}) {
         SCOPED_TRACE(debug ? "--debug" : "plain");
         Willing stand(noRecord);
-        const std::string lookupLine = "curl -s -X POST " + stand.daemon.address() +
-                                       R"(/api/v1/deal/status -H Content-Type: application/json -d {"address":"50"})";
-        Args args{"deal", "complete", "X", "-r", "50"};
+        const std::string lookupLine =
+            "curl -s -X POST " + stand.daemon.address() +
+            R"(/api/v1/deal/status -H Content-Type: application/json -d {"address":"59CFK"})";
+        Args args{"deal", "complete", "-r", "50", "59CFK"};
         if (debug) args.insert(args.begin(), "--debug");
         const CliRun run = stand.run(args);
         EXPECT_EQ(run.out, (debug ? "command line\n" + lookupLine + "\n" + noRecord + "\n" : "") + line);
         EXPECT_EQ(run.code, 1);
         ASSERT_EQ(stand.daemon.requests().size(), 1u);
-        EXPECT_EQ(stand.daemon.requests()[0].body, R"({"address":"50"})");
+        EXPECT_EQ(stand.daemon.requests()[0].body, R"({"address":"59CFK"})");
     }
 }
 

@@ -21,9 +21,16 @@ struct RouteCase {
 // Which command runs when several group words are present.
 const RouteCase kRoutes[] = {
     {{"status", "account", "X"}, kStatusPath, "", 0},
-    {{"deal", "create", "account", "status"}, kStatusPath, "", 0},
-    {{"account", "update", "status"}, kStatusPath, "", 0},
-    {{"account", "update", "deal", "create"}, kNone, "option -d | --date required\n", 1},
+    // The words of the commands not chosen are stray words there.
+    {{"deal", "create", "account", "status"},
+     kNone,
+     "unexpected argument: deal (see velk-cli account status --help)\n",
+     1},
+    {{"account", "update", "status"}, kNone, "unexpected argument: update (see velk-cli account status --help)\n", 1},
+    {{"account", "update", "deal", "create"},
+     kNone,
+     "unexpected argument: deal (see velk-cli account update --help)\n",
+     1},
     {{"deal", "cancel", "-m", "status", "-s", "S", "X"}, kLookup, "no deal found for \"X\"", 1},
     {{"deal", "negative", "-m", "account", "--message", "update", "X"}, kLookup, "success: ", 0},
     // The chosen command refuses the options of the others: each would be

@@ -39,7 +39,7 @@ TEST(Timeout, NeverAnsweredRequestEndsTheRun) {
         SCOPED_TRACE(c.name);
         RawStandIn daemon(c.responses);
         Args args = AtDaemon(daemon.address(), c.args);
-        args.insert(args.end(), {"--timeout", "1"});
+        args.insert(args.end() - 1, {"--timeout", "1"});
         const auto start = std::chrono::steady_clock::now();
         // Should the client's own bound fail, its curl is ended after 10 s.
         const CliRun run = RunCliEndingCurlAfter(args, 10s);

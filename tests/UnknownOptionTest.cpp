@@ -6,20 +6,12 @@
 #include "RunAt.h"
 #include "StandIn.h"
 #include "Suggest.h"
+#include "WillingDaemon.h"
 
 namespace {
 
-const std::string kLookupReply = R"({"payload":"","deal":{"date":"2020-01-01 12:00:00 UTC"}})";
-
 // A daemon that would complete, cancel or show any deal.
-struct Willing {
-    StandIn daemon;
-    Willing() {
-        daemon.script(kLookup, StandIn::Reply{kLookupReply});
-        for (const char* path : {kComplete, kCancel, kStatusPath, kProfilePath})
-            daemon.script(path, StandIn::Reply{Envelope(true, "done", "")});
-    }
-};
+using Willing = WillingDaemon;
 
 struct Mistyped {
     Args args;
@@ -64,12 +56,13 @@ struct Accepted {
     std::size_t requests;
 };
 
-// Values, the last token, numbers and lone dashes are no options; the
+// Values, the last token, numbers and lone dashes are no options (the
+// numbers and dashes before the deal are stray words, refused as such); the
 // version and the global help do not look at the rest.
 const Accepted kAccepted[] = {
     {{"deal", "cancel", "-m", "--refunds", "-s", "--x", "X"}, 2},
     {{"deal", "status", "-R"}, 1},
-    {{"deal", "status", "-5", "-0.5", "-", "--", "X"}, 1},
+    {{"deal", "status", "-5", "-0.5", "-", "--", "X"}, 0},
     {{"account", "status", "-h", "1Abc"}, 1},
     {{"account", "status", "-f", "-x", "1Abc"}, 1},
     {{"--address", "-x", "--version", "deal", "complete", "--bogus", "X"}, 0},

@@ -42,6 +42,16 @@ while IFS=$'\t' read -r screen option text; do
     [[ -v seen[$line] ]] || described "$line"
     expect "$line" "$option" "$text"
 done < <(help_descriptions "$binary" "$table")
+# What runs without --address use: the daemon that VELK_ADDRESS names. zsh
+# puts a single match on the line without a list, so only fish shows it here.
+if [[ $shell == fish ]]; then
+    export VELK_ADDRESS=https://deals.shop.example:4999
+    described 'velk-cli deal status --address '
+    expect 'velk-cli deal status --address ' "$VELK_ADDRESS" \
+        'the daemon VELK_ADDRESS names, used when --address is not given'
+    unset VELK_ADDRESS
+fi
+
 ((checked > 40)) || { echo "FAIL: too few descriptions read from the help screens"; fail=1; }
 
 [[ $fail -eq 0 ]] && echo "completion descriptions ($shell): ok"

@@ -47,6 +47,11 @@ check 'velk-cli --j'                         '--json'
 check 'velk-cli -'                           "$global"
 check 'velk-cli --version '                  ''
 check 'velk-cli deal --version status --'    ''
+# After --address, the daemon that VELK_ADDRESS names.
+export VELK_ADDRESS=deals.shop.example:4999
+check 'velk-cli deal status --address '      'deals.shop.example:4999'
+check 'velk-cli deal status --timeout '      ''
+unset VELK_ADDRESS
 
 # After --pgp-file, the files of the folder.
 keys=$(mktemp -d)

@@ -19,7 +19,9 @@ namespace {
 
 std::vector<std::string> Environment(const EnvChanges& changes) {
     EnvChanges all = changes;
-    if (!all.count("LANG")) all["LANG"] = std::nullopt;
+    // Nor on a daemon address the caller's shell names.
+    for (const char* name : {"LANG", "VELK_ADDRESS"})
+        if (!all.count(name)) all[name] = std::nullopt;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;

@@ -15,8 +15,9 @@ struct CliRun {
 // A run's arguments, as typed after the program name.
 using Args = std::vector<std::string>;
 
-// Environment changes for one run: a value sets, nullopt unsets. LANG is
-// unset unless given, so runs do not depend on the caller's locale.
+// Environment changes for one run: a value sets, nullopt unsets. LANG and
+// VELK_ADDRESS are unset unless given, so runs do not depend on the caller's
+// locale or daemon.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 CliRun RunCli(const std::vector<std::string>& args, const EnvChanges& env = {});
