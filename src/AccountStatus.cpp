@@ -14,7 +14,6 @@ namespace {
 constexpr char kStatusPath[] = "/api/v1/account/status?address=";
 constexpr char kProfilePath[] = "/api/v1/user/profile";
 constexpr char kFeedbackListPath[] = "/api/v1/deal/feedback/list";
-constexpr int kFeedbackLimit = 100;
 
 // Absent or null counts as false: only a daemon that says so succeeded.
 bool SuccessFlag(const json& reply) {

@@ -13,6 +13,9 @@ class CommandCall;
 // (exchange -> outcome, no I/O); the public functions join them on the one
 // road of a request.
 
+// The most feedback records --feedbacks asks the daemon for.
+constexpr int kFeedbackLimit = 100;
+
 enum FeedbackFilter { kAllFeedbacks = 0, kPositiveFeedbacks = 1, kNegativeFeedbacks = 2 };
 
 ApiRequest AccountStatusRequest(const std::string& address, const std::string& bkaddress);

@@ -10,7 +10,6 @@
 namespace {
 
 const char* const kSchemes[] = {"http://", "https://"};
-constexpr long kMaxPort = 65535;
 constexpr std::size_t kPortDigits = 5;
 // Host prefixes from which curl guesses a protocol when the URL has no scheme.
 const char* const kGuessedPrefixes[] = {"ftp.", "dict.", "ldap.", "imap.", "pop3.", "smtp."};

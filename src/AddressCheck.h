@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+constexpr long kMaxPort = 65535;
+
 // The daemon address reaches curl as the start of its URL argument, and curl
 // reads more into a URL than a host: a leading "-" makes it an option, a
 // scheme picks another protocol (file://, ftp://, and the ones curl guesses
@@ -14,7 +16,7 @@
 //   - "{", "}", white space or a control character anywhere;
 //   - "[" or "]" other than one pair around an IPv6 host, at the start or
 //     right after the scheme;
-//   - no host, or a port that is not 1 to 65535 in digits ("host:bar" would
+//   - no host, or a port that is not 1 to kMaxPort in digits ("host:bar" would
 //     reach curl and fail there, "host:" would go to another port).
 // A non-empty origin names where the address came from, in the refusal:
 // "invalid daemon address: <address> (from <origin>)".

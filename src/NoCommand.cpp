@@ -26,6 +26,8 @@ std::string Listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
+std::string SubcommandList(const std::string& group) { return Listed(CommandsOf(group)); }
+
 std::vector<std::string> PlainWords(const LineReading& reading) {
     std::vector<std::string> plain;
     const std::vector<std::string>& tokens = reading.tokens();

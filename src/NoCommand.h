@@ -11,12 +11,15 @@
 // like options, in order.
 std::vector<std::string> PlainWords(const LineReading& reading);
 
+// The commands of a group, in the table's order: "create, status, ...".
+std::string SubcommandList(const std::string& group);
+
 // A group word without one of its commands: nothing on standard output, and
-// the commands to choose from, with the one meant when a word is within two
-// edits of exactly one of them.
+// the commands to choose from (SubcommandList), with the one meant when a
+// word is near exactly one of them (OnlyNear).
 Failure NoSubcommand(const std::string& group, const LineReading& reading);
 
 // Why the global help shows for a line whose first plain word names no
-// group: that word, and the group meant when it is within two edits of one.
+// group: that word, and the group meant when it is near one (OnlyNear).
 // "" when the line has no such word.
 std::string UnknownGroupReason(const LineReading& reading);

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr char kNotJson[] = "not JSON";
-constexpr std::size_t kShownCharacters = 60;
 constexpr char kMore[] = "\xe2\x80\xa6";  // U+2026
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "Outcome.h"
@@ -10,9 +11,12 @@
 // Whether the failure is the refusal of a reply that is not JSON.
 bool IsNotJson(const Failure& failure);
 
-// The start of a reply on one row: its first 60 characters (a byte that is
-// not UTF-8 counts as one), control characters as "?" (ForOneRow), and
-// "…" when there is more.
+// How much of a reply that is not JSON standard error shows, in characters.
+constexpr std::size_t kShownCharacters = 60;
+
+// The start of a reply on one row: its first kShownCharacters characters (a
+// byte that is not UTF-8 counts as one), control characters as "?"
+// (ForOneRow), and "…" when there is more.
 std::string ReplyBeginning(const std::string& reply);
 
 // "the reply from ADDRESS is not JSON; it begins: ...", and when a proxy

@@ -28,8 +28,8 @@ struct Command;
 // A token that looks like an option but is neither one of the command's
 // options nor a global one would be ignored, and the run would go on without
 // what the user meant ("--refunds 50" completing with the full sum). It is
-// refused, with the one spelling of the command within two edits when there
-// is one, or else the command's help to read. Only free tokens are looked
-// at: an option's value is that value, and the last token of a command that
-// names an account or a deal is that account or deal.
+// refused, with the one spelling of the command near it (OnlyNear) when
+// there is one, or else the command's help to read. Only free tokens are
+// looked at: an option's value is that value, and the last token of a
+// command that names an account or a deal is that account or deal.
 void RefuseUnknownOptions(const LineReading& reading, const Command& command);

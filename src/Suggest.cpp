@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::size_t kNearEdits = 2;
-
 std::vector<std::string> Characters(const std::string& text) {
     std::vector<std::string> characters;
     for (std::size_t pos = 0; pos < text.size();) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 // well-formed UTF-8 sequence is one character, any other byte one too.
 std::size_t EditDistance(const std::string& a, const std::string& b);
 
-// The one candidate within two edits of word; nothing when none is, or more
+// How many edits away a word may be from the one it is taken to mean.
+constexpr std::size_t kNearEdits = 2;
+
+// The one candidate within kNearEdits edits of word; nothing when none is, or more
 // than one is (a guess between two would mislead).
 std::optional<std::string> OnlyNear(const std::string& word, const std::vector<std::string>& candidates);

@@ -4,17 +4,24 @@
 #include <regex>
 #include <stdexcept>
 
+#include "AccountStatus.h"
+#include "AddressCheck.h"
+#include "Context.h"
 #include "DealWait.h"
 #include "ExecCommand.h"
 #include "InputFile.h"
+#include "NoCommand.h"
+#include "NotJson.h"
 #include "Quantities.h"
 #include "ReplyReader.h"
+#include "Suggest.h"
 #include "TimeLimits.h"
 
 namespace {
 
 const std::map<std::string, std::string>& Constants() {
     static const std::map<std::string, std::string> constants = {
+        {"kDefaultAddress", kDefaultAddress},
         {"kDefaultTimeout", std::to_string(kDefaultTimeout)},
         {"kMaxTimeoutSeconds", std::to_string(kMaxTimeoutSeconds)},
         {"kDefaultEvery", std::to_string(kDefaultEvery.count())},
@@ -23,6 +30,12 @@ const std::map<std::string, std::string>& Constants() {
         {"kMaxReply", Mebibytes(kMaxReply)},
         {"kMaxArgument", WithThousands(kMaxArgument)},
         {"kMaxInputFileBytes", Mebibytes(kMaxInputFileBytes)},
+        {"kShownCharacters", std::to_string(kShownCharacters)},
+        {"kFeedbackLimit", std::to_string(kFeedbackLimit)},
+        {"kMaxPort", std::to_string(kMaxPort)},
+        {"kNearEdits", InWords(kNearEdits)},
+        // Not a constant: the table's list, as the message writes it.
+        {"DealSubcommands", SubcommandList("deal")},
     };
     return constants;
 }
@@ -30,7 +43,7 @@ const std::map<std::string, std::string>& Constants() {
 }  // namespace
 
 std::string WithConstants(const std::string& text) {
-    static const std::regex placeholder(R"(@\{(k[A-Za-z]+)\})");
+    static const std::regex placeholder(R"(@\{([A-Za-z]+)\})");
     std::string filled;
     auto from = text.cbegin();
     for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it) {

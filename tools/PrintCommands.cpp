@@ -13,7 +13,9 @@
 //                           "@VELK_TABLE@" replaced by CompletionRecords
 //   velk-commands constants TEMPLATE
 //                           TEMPLATE with each @{kName} written as the
-//                           program writes that constant (the man page)
+//                           program writes that constant, and
+//                           @{DealSubcommands} as the table's list (the
+//                           man page)
 #include <fstream>
 #include <iostream>
 #include <sstream>

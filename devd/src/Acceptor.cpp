@@ -23,11 +23,25 @@ namespace {
 constexpr int kTickMs = 100;           // how often deadlines are checked
 constexpr int kAcceptPauseMs = 100;    // after running out of descriptors
 constexpr int kSpareDescriptors = 64;  // for the state file, logs and the like
+constexpr size_t kReadSize = 65536;    // a body of 1 MB in 16 reads
+constexpr int kReadsAtOnce = 4;        // of one connection, before the others' turn
 
 int MaxOpen() {
     rlimit limit{};
     const long fds = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? (long)limit.rlim_cur : 1024;
     return (int)std::clamp<long>(fds - kSpareDescriptors, 1, kMaxConnections);
+}
+
+const char* ReasonOf(int status) {
+    switch (status) {
+        case 400: return "Bad Request";
+        case 408: return "Request Timeout";
+        case 413: return "Content Too Large";
+        case 431: return "Request Header Fields Too Large";
+        case 503: return "Service Unavailable";
+        case 505: return "HTTP Version Not Supported";
+        default: return "Error";
+    }
 }
 
 void Watch(int epollFd, int fd) {
@@ -154,20 +168,22 @@ void Acceptor::TakeHandbacks() {
 
 void Acceptor::Add(Client client, bool closing) {
     const int fd = client.fd;
-    if (!closing && HasWholeHead(client.input)) return serve_(*this, std::move(client));
     Entry& e = entries_[fd];
     e.client = std::move(client);
     e.closing = closing;
     e.closeAt = Clock::now() + std::chrono::milliseconds(kLingerMs);
+    if (closing) e.client.input.clear();
+    buffered_ += e.client.input.size();
     Watch(epollFd_, fd);
+    if (!closing) Advance(e, Clock::now());
 }
 
 void Acceptor::Read(int fd) {
     auto it = entries_.find(fd);
     if (it == entries_.end()) return;
     Entry& e = it->second;
-    char buf[16384];
-    for (;;) {
+    char buf[kReadSize];
+    for (int reads = 0; reads < kReadsAtOnce; ++reads) {  // what is left is polled again
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -177,27 +193,49 @@ void Acceptor::Read(int fd) {
         Client& c = e.client;
         if (c.input.empty()) c.requestStart = now;
         c.lastByte = now;
-        const size_t before = c.input.size();
-        c.input.append(buf, (size_t)n);
-        if (HasWholeHead(c.input, before)) return Hand(fd);
-        if (c.input.size() > kMaxHead) {
-            Answer(e, 431, "Request Header Fields Too Large",
-                   "request head over " + std::to_string(kMaxHead / 1024) + " kB refused");
+        if (buffered_ + (size_t)n > kMaxBuffered) {
+            Answer(e, 503, "the daemon holds too many requests that are still coming in; try again");
             return StartClosing(e, now);
         }
+        c.input.append(buf, (size_t)n);
+        buffered_ += (size_t)n;
+        if (Advance(e, now)) return;
     }
+}
+
+// What the client has sent so far: a whole request goes to a worker, one
+// that is refused is answered and the connection closed. True when the
+// acceptor reads no more of it as a request.
+bool Acceptor::Advance(Entry& e, Clock::time_point now) {
+    RequestReader& reader = e.client.reader;
+    switch (reader.Read(e.client.input)) {
+        case RequestReader::State::kWhole:
+            Hand(e.client.fd);
+            return true;
+        case RequestReader::State::kRefused:
+            Answer(e, reader.Status(), reader.Message());
+            StartClosing(e, now);
+            return true;
+        case RequestReader::State::kPartial:
+            if (reader.TakeContinue()) Send(e, "HTTP/1.1 100 Continue\r\n\r\n");
+            return false;
+    }
+    return false;
 }
 
 void Acceptor::Hand(int fd) {
     ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
     Client client = std::move(entries_.at(fd).client);
+    buffered_ -= client.input.size();
     entries_.erase(fd);
     serve_(*this, std::move(client));
 }
 
 void Acceptor::Forget(int fd) {
     ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
-    entries_.erase(fd);
+    auto it = entries_.find(fd);
+    buffered_ -= it->second.client.input.size();
+    entries_.erase(it);
     ::close(fd);
     --open_;
 }
@@ -211,8 +249,8 @@ void Acceptor::Sweep(Clock::time_point now) {
             if (now >= e.closeAt) gone.push_back(fd);
         } else if (!c.input.empty()) {
             if (now - c.requestStart >= seconds(kRequestSeconds) || now - c.lastByte >= seconds(kReadPauseSeconds)) {
-                Answer(e, 408, "Request Timeout", "request timeout: a request must arrive whole within " +
-                                                      std::to_string(kRequestSeconds) + " s");
+                Answer(e, 408, "request timeout: a request must arrive whole within " +
+                                   std::to_string(kRequestSeconds) + " s");
                 StartClosing(e, now);
             }
         } else if (now - c.lastByte >= seconds(kIdleSeconds) || now - c.opened >= seconds(kConnectionSeconds)) {
@@ -228,18 +266,22 @@ void Acceptor::Sweep(Clock::time_point now) {
 
 // A reply of the acceptor's own, sent as far as the socket takes it at once:
 // the client is the slow one.
-void Acceptor::Answer(Entry& e, int status, const char* reason, const std::string& message) {
+void Acceptor::Answer(Entry& e, int status, const std::string& message) {
     const std::string body = Envelope(false, message, message).dump();
-    const std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                              "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
-    [[maybe_unused]] const ssize_t n = ::send(e.client.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    Send(e, "HTTP/1.1 " + std::to_string(status) + " " + ReasonOf(status) +
+                "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+void Acceptor::Send(Entry& e, const std::string& text) {
+    [[maybe_unused]] const ssize_t n = ::send(e.client.fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 void Acceptor::StartClosing(Entry& e, Clock::time_point now) {
     ::shutdown(e.client.fd, SHUT_WR);
     e.closing = true;
     e.closeAt = now + std::chrono::milliseconds(kLingerMs);
+    buffered_ -= e.client.input.size();
     e.client.input.clear();
 }
 

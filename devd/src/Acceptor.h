@@ -1,11 +1,13 @@
 // velk-devd's own accept loop. One thread polls the listening socket, the
 // stop eventfd and every connection that waits for a request: it reads each
-// request's line and headers as they come, and only a connection whose
-// request head has come whole goes to a worker. So an idle, slow or hostile
-// client holds a descriptor here, never a thread. A head that passes its
-// deadline or pauses too long is answered 408, one too large 431, and the
-// connection closed. When the stop eventfd is set the loop ends; the same
-// eventfd ends every wait of the workers' connections.
+// request, its head and its body, as it comes, checks it as it comes
+// (RequestReader), and only a connection whose request has come whole goes
+// to a worker. So an idle, slow or hostile client holds a descriptor here,
+// never a thread. A request that passes its deadline or pauses too long is
+// answered 408, one that is refused as the reader says, and the connection
+// closed; so is one that would take what the waiting requests hold in all
+// over kMaxBuffered (503). When the stop eventfd is set the loop ends; the
+// same eventfd ends every wait of the workers' connections.
 #pragma once
 #include <atomic>
 #include <functional>
@@ -20,7 +22,7 @@ namespace devd {
 
 class Acceptor {
 public:
-    // `serve` gets each client whose request head has come whole, and hands
+    // `serve` gets each client whose request has come whole, and hands
     // it back through Wait, Close or Drop.
     using Serve = std::function<void(Acceptor&, Client)>;
     Acceptor(int listenFd, int stopFd, Serve serve);
@@ -56,8 +58,10 @@ private:
     void TakeHandbacks();
     void Add(Client client, bool closing);
     void Read(int fd);
+    bool Advance(Entry& e, Clock::time_point now);
     void Sweep(Clock::time_point now);
-    void Answer(Entry& e, int status, const char* reason, const std::string& message);
+    void Answer(Entry& e, int status, const std::string& message);
+    void Send(Entry& e, const std::string& text);
     void StartClosing(Entry& e, Clock::time_point now);
     void Forget(int fd);
     void Hand(int fd);
@@ -66,6 +70,7 @@ private:
     const Serve serve_;
     std::unordered_map<int, Entry> entries_;  // only the loop's thread touches it
     std::atomic<int> open_{0};                // connections accepted and not yet closed
+    size_t buffered_ = 0;                     // bytes of input in entries_
     int maxOpen_;
     bool acceptPaused_ = false;
     Clock::time_point acceptAgainAt_;

@@ -200,7 +200,7 @@ Reply AccountStatus(const State& state, const Request& r) {
     if (address.empty()) Refuse(400, "the query must name the account: ?address=...");
     AccountPtr acc = KnownAccount(state, address);
     const Tally tally = state.TallyOf(address);
-    return Later([acc, tally, address] { return Ok("account " + address, AccountText(*acc, tally)); });
+    return Later([acc, tally, address] { return Ok("account " + address, Pre(AccountText(*acc, tally))); });
 }
 
 Reply Profile(const State& state, const Request& r) {
@@ -254,19 +254,19 @@ Reply ClientUpdate(State& state, const Request& r) {
     if (hasUrl + hasBtm + hasPgp != 1) Refuse(400, "give exactly one of url, bitmessage, pgp");
     if (hasUrl) {
         AccountPtr acc = Updated(state, r, address, [&](Account& a) { a.urls = EditedUrls(std::move(a.urls), body["url"]); });
-        return Later([acc] { return Ok("trusted urls updated", UrlsText(*acc)); });
+        return Later([acc] { return Ok("trusted urls updated", Pre(UrlsText(*acc))); });
     }
     if (hasBtm) {
         std::string bitmessage = ReadBitmessage(body["bitmessage"]);
         AccountPtr acc = Updated(state, r, address, [&](Account& a) { a.bitmessages = {bitmessage}; });
         return Later([acc] {
             return Ok("bitmessage address updated",
-                      "Bitmessage of " + UserText(acc->address) + ": " + UserText(acc->bitmessages[0]) + "\n");
+                      Pre("Bitmessage of " + UserText(acc->address) + ": " + UserText(acc->bitmessages[0]) + "\n"));
         });
     }
     std::string pgp = NeedText(body, "pgp", "pgp", true);
     AccountPtr acc = Updated(state, r, address, [&](Account& a) { a.pgp = pgp; });
-    return Later([acc] { return Ok("pgp key updated", "PGP key of " + UserText(acc->address) + " set\n"); });
+    return Later([acc] { return Ok("pgp key updated", Pre("PGP key of " + UserText(acc->address) + " set\n")); });
 }
 
 }  // namespace devd

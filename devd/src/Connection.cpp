@@ -15,10 +15,7 @@ namespace devd {
 
 namespace {
 
-// Room for the request line, the headers and the framing of a chunked body
-// of kMaxBody: more is refused without being read.
-constexpr size_t kRequestAllowance = kMaxBody + kMaxBody / 4 + kMaxHead;
-constexpr size_t kReadSize = 16384;
+constexpr size_t kReadSize = 65536;
 
 void AddressOf(int sock, bool peer, std::string& ip, int& port) {
     sockaddr_storage addr{};
@@ -48,65 +45,42 @@ bool Connection::Await(short events, int timeoutMs) const {
     return n > 0 && fds[1].revents == 0 && fds[0].revents != 0;
 }
 
-// A request's time runs from its first byte (which the acceptor saw come).
 void Connection::BeginRequest() {
-    deadline_ = client_.requestStart + std::chrono::seconds(kRequestSeconds);
-    const size_t buffered = client_.input.size() - begin_;
-    allowance_ = kRequestAllowance > buffered ? kRequestAllowance - buffered : 0;
+    begin_ = client_.reader.Begin();
+    end_ = client_.reader.Size();
 }
 
 void Connection::EndRequest() {
-    client_.input.erase(0, begin_);
-    begin_ = 0;
-    const auto now = Clock::now();
-    client_.requestStart = client_.lastByte = now;
+    client_.input.erase(0, end_);
+    begin_ = end_ = 0;
+    client_.reader.Reset();
+    client_.requestStart = client_.lastByte = Clock::now();
 }
 
-bool Connection::AwaitNextHead(int ms) {
-    if (!Await(POLLIN, ms)) return false;
-    char buf[kReadSize];
-    ssize_t n;
-    do n = ::recv(client_.fd, buf, sizeof buf, MSG_DONTWAIT);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) return false;  // the acceptor sees the end, or the error, again
-    const size_t before = client_.input.size();
-    if (before == 0) client_.requestStart = Clock::now();
-    client_.lastByte = Clock::now();
-    client_.input.append(buf, (size_t)n);
-    return HasWholeHead(client_.input, before);
+bool Connection::AwaitNextRequest(int ms) {
+    using State = RequestReader::State;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const State state = client_.reader.Read(client_.input);
+        if (state != State::kPartial) return state == State::kWhole;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left < 0 || !Await(POLLIN, (int)left)) return false;
+        char buf[kReadSize];
+        ssize_t n;
+        do n = ::recv(client_.fd, buf, sizeof buf, MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return false;  // the acceptor sees the end, or the error, again
+        if (client_.input.empty()) client_.requestStart = Clock::now();
+        client_.lastByte = Clock::now();
+        client_.input.append(buf, (size_t)n);
+    }
 }
-
-bool Connection::TimedOut() const { return Clock::now() >= deadline_; }
-
-int Connection::ReadWaitMs() const {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-    return (int)std::clamp<long long>(left, 0, kReadPauseSeconds * 1000);
-}
-
-bool Connection::is_readable() const { return begin_ < client_.input.size() || Await(POLLIN, ReadWaitMs()); }
 
 bool Connection::is_writable() const { return Await(POLLOUT, kWriteSeconds * 1000); }
 
 ssize_t Connection::read(char* ptr, size_t size) {
-    std::string& input = client_.input;
-    if (begin_ == input.size()) {
-        if (allowance_ == 0) {
-            overflowed_ = true;
-            return -1;
-        }
-        const int waitMs = ReadWaitMs();
-        if (waitMs == 0 || !Await(POLLIN, waitMs)) return -1;
-        char buf[kReadSize];
-        ssize_t n;
-        do n = ::recv(client_.fd, buf, std::min(sizeof buf, allowance_), 0);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0) return n;
-        input.assign(buf, (size_t)n);
-        begin_ = 0;
-        allowance_ -= (size_t)n;
-    }
-    const size_t k = std::min(size, input.size() - begin_);
-    std::memcpy(ptr, input.data() + begin_, k);
+    const size_t k = std::min(size, end_ - begin_);
+    std::memcpy(ptr, client_.input.data() + begin_, k);
     begin_ += k;
     return (ssize_t)k;
 }

@@ -1,7 +1,8 @@
 // A client connection as the HTTP library reads and writes it while a worker
-// serves its requests, with the limits that keep a slow client from holding
-// the worker: a request must arrive whole within a deadline and never pause
-// long, it may bring only so many bytes, and the stop eventfd ends every wait.
+// serves its requests. The library reads one whole request, which the
+// acceptor has read and checked (RequestReader), and nothing beyond it: a
+// worker never waits for a client's bytes but for the 2 ms after a reply.
+// Writes give up after kWriteSeconds; the stop eventfd ends every wait.
 #pragma once
 #include <httplib.h>
 
@@ -15,20 +16,16 @@ class Connection : public httplib::Stream {
 public:
     Connection(Client& client, int stopFd) : client_(client), stopFd_(stopFd) {}
 
-    // Starts the deadline and the byte allowance of the next request.
+    // The library reads the whole request at the front of the client's input.
     void BeginRequest();
-    // Drops from the client's input what the last request read of it.
+    // Drops that request from the input, whatever the library read of it.
     void EndRequest();
-    // Waits up to `ms` for more of the next request; true when its head has come whole.
-    bool AwaitNextHead(int ms);
-    // The request brought more bytes than its allowance: it was cut off.
-    bool Overflowed() const { return overflowed_; }
-    // Its deadline passed while it was read.
-    bool TimedOut() const;
+    // True when the next request has come whole within `ms`, reading it as it comes.
+    bool AwaitNextRequest(int ms);
     void CloseAfterReply() { closeAfterReply_ = true; }
-    bool ClosingAfterReply() const { return closeAfterReply_ || overflowed_; }
+    bool ClosingAfterReply() const { return closeAfterReply_; }
 
-    bool is_readable() const override;
+    bool is_readable() const override { return begin_ < end_; }
     bool is_writable() const override;
     ssize_t read(char* ptr, size_t size) override;
     using httplib::Stream::write;
@@ -44,15 +41,11 @@ private:
     // Polls the socket for `events`; true when it is ready within `timeoutMs`
     // and the daemon is not stopping.
     bool Await(short events, int timeoutMs) const;
-    // What is left of the request's time, at most one pause; 0 when it is over.
-    int ReadWaitMs() const;
 
     Client& client_;
     const int stopFd_;
-    size_t begin_ = 0;  // of client_.input, what is not read yet
-    size_t allowance_ = 0;
-    Clock::time_point deadline_;
-    bool overflowed_ = false, closeAfterReply_ = false;
+    size_t begin_ = 0, end_ = 0;  // of client_.input, what the library has still to read
+    bool closeAfterReply_ = false;
 };
 
 }  // namespace devd

@@ -16,7 +16,7 @@ std::string Capitalised(std::string s) {
 void WriteClosing(std::ostream& t, const Deal& d) {
     if (d.state == kCancelled) {
         t << "Cancelled at: " << FormatUtc(d.closedAt) << "\n";
-        if (!d.cancelReason.empty()) t << "Reason: " << UserText(d.cancelReason) << "\n";
+        if (!d.cancelReason.empty()) t << "Reason: " << PlainUserText(d.cancelReason) << "\n";
         if (d.paidAt) t << "The payment goes back to the customer.\n";
     } else if (d.closedAt) {
         t << "Closed: " << FormatUtc(d.closedAt) << "\n";
@@ -27,7 +27,7 @@ void WriteFeedback(std::ostream& t, const Feedback& f) {
     t << "Feedback: " << f.status;
     if (f.refund > 0) t << ", " << f.refund << "% of the sum back to the customer";
     if (f.byCustomer) t << " (from the customer)";
-    if (!f.comments.empty()) t << ": " << UserText(f.comments);
+    if (!f.comments.empty()) t << ": " << PlainUserText(f.comments);
     t << "\n";
 }
 
@@ -61,12 +61,12 @@ std::string DealText(const Deal& d) {
     std::ostringstream t;
     t << "Deal " << d.code << "\n"
       << "State: " << d.state << "\n"
-      << "Type: " << UserText(d.type) << "\n";
-    if (!d.at.empty()) t << "Site: " << UserText(d.at) << "\n";
+      << "Type: " << PlainUserText(d.type) << "\n";
+    if (!d.at.empty()) t << "Site: " << PlainUserText(d.at) << "\n";
     t << "Sum: " << d.sum << " BTC\n"
       << "Payment address: " << d.payAddress << "\n"
-      << "Seller: " << UserText(d.seller) << "\n"
-      << "Customer: " << UserText(d.customer) << "\n"
+      << "Seller: " << PlainUserText(d.seller) << "\n"
+      << "Customer: " << PlainUserText(d.customer) << "\n"
       << "Created: " << FormatUtc(d.date) << "\n"
       << "Pay until: " << FormatUtc(d.until) << "\n"
       << "Leave feedback before: " << FormatUtc(d.leaveBefore) << "\n";

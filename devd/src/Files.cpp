@@ -99,6 +99,54 @@ std::string ResolvedPath(const std::string& path, std::string& error) {
     return std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/") + base;
 }
 
+namespace {
+
+std::string KindError(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    return S_ISREG(mode) ? "" : "not a regular file";
+}
+
+}  // namespace
+
+std::string OpenRegular(const std::string& path, int& fd) {
+    fd = -1;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : "cannot read: " + ErrnoText(errno);
+    if (std::string kind = KindError(st.st_mode); !kind.empty()) return kind;
+    // Without blocking, should a FIFO have taken the file's place meanwhile.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd = ::open(path.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return errno == ENOENT ? "" : "cannot read: " + ErrnoText(errno);
+    std::string error = ::fstat(fd, &st) == 0 ? KindError(st.st_mode) : "cannot read: " + ErrnoText(errno);
+    if (!error.empty()) {
+        ::close(fd);
+        fd = -1;
+    }
+    return error;
+}
+
+std::string KeepNew(const std::string& base, const std::string& suffix, const std::string& text, std::string& kept) {
+    int fd = -1;
+    for (int n = 1; fd < 0; ++n) {
+        kept = base + "." + suffix + "-" + std::to_string(n);
+        fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) return "cannot create " + kept + ": " + ErrnoText(errno);
+    }
+    std::string error = WriteAt(fd, text, 0);
+    if (error.empty() && ::fsync(fd) != 0) error = ErrnoText(errno);
+    ::close(fd);
+    if (!error.empty()) {
+        ::unlink(kept.c_str());  // a part of what is still in the file it came from
+        return "cannot write " + kept + ": " + error;
+    }
+    SyncFolderOf(kept);
+    return "";
+}
+
 std::string ReplaceFile(const std::string& path, const std::string& text) {
     const int fd = CreateTemp(path);
     if (fd < 0) return "cannot create " + TempNameFor(path) + ": " + ErrnoText(errno);

@@ -27,6 +27,15 @@ void SyncFolderOf(const std::string& path);
 // that cannot be done.
 std::string ResolvedPath(const std::string& path, std::string& error);
 
+// Opens the regular file at `path` (not a symlink), to read and write if it
+// may, else to read; a FIFO, a device or a folder there is refused without
+// opening it. `fd` is -1 when there is no file; an error text.
+std::string OpenRegular(const std::string& path, int& fd);
+
+// Creates "BASE.SUFFIX-N" for the first N from 1 that is free, holding
+// `text`, synced; `kept` is set to its name. An error text.
+std::string KeepNew(const std::string& base, const std::string& suffix, const std::string& text, std::string& kept);
+
 // Writes `text` to `path` through a temporary file; an error text, empty on success.
 std::string ReplaceFile(const std::string& path, const std::string& text);
 

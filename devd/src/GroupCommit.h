@@ -50,6 +50,8 @@ public:
 
     // ---- at start, before any other thread
     void RemoveStaleTemps() const { journal_.RemoveStaleTemps(); }
+    // The state file as it was read, open and locked (-1: none yet).
+    void Adopt(int fd) { journal_.Adopt(fd); }
     // Numbers go on after what was loaded.
     void Start(const LoadedFile& loaded);
     // Appends after the loaded file's last whole record (when no snapshot could be written).

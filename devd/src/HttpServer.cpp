@@ -65,8 +65,6 @@ std::string ErrorText(int status) {
     switch (status) {
         case 400: return "bad request";
         case 404: return "not found";
-        case 408: return "request timeout: a request must arrive whole within " + std::to_string(kRequestSeconds) + " s";
-        case 413: return "request body over 1 MB refused";
         case 414: return "request line too long";
         default: return "HTTP status " + std::to_string(status);
     }
@@ -81,33 +79,13 @@ void Fail(httplib::Response& res, int status, const std::string& message) {
     res.set_content(Envelope(false, message, message).dump(), "application/json");
 }
 
-bool IsNumber(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// Where a body ends must not be a guess: two lengths, a length beside
-// chunking, or a length that is not a plain number are refused.
-httplib::Server::HandlerResponse RefuseBadLengths(const httplib::Request& req, httplib::Response& res) {
-    const size_t lengths = req.get_header_value_count("Content-Length");
-    if (lengths == 0) return httplib::Server::HandlerResponse::Unhandled;
-    if (lengths == 1 && !req.has_header("Transfer-Encoding") && IsNumber(req.get_header_value("Content-Length")))
-        return httplib::Server::HandlerResponse::Unhandled;
-    Fail(res, 400, lengths == 1 && !req.has_header("Transfer-Encoding")
-                       ? "bad request: the body's length is not a number"
-                       : "bad request: the body's length is given twice");
-    return httplib::Server::HandlerResponse::Handled;
-}
-
 void Configure(httplib::Server& server) {
     server.set_payload_max_length(kMaxBody);
     server.set_keep_alive_max_count(kRequestsPerConnection);
     server.set_keep_alive_timeout(kIdleSeconds);
-    server.set_pre_routing_handler(RefuseBadLengths);
     // Every reply of 400 and up comes here, the library's own as well.
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         Connection* connection = HttpServer::Current();
-        if (connection && connection->Overflowed()) res.status = 413;  // cut off however it was framed
-        if (connection && connection->TimedOut() && res.status == 400) res.status = 408;
         if (EndsTheConnection(res.status)) {
             if (connection) connection->CloseAfterReply();
             res.set_header("Connection", "close");
@@ -129,7 +107,6 @@ void Configure(httplib::Server& server) {
 // Every method goes to the service, which answers 404 and 405 itself.
 void RouteAll(httplib::Server& server, Service& service) {
     auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
-        if (req.body.size() > kMaxBody) return Fail(res, 413, ErrorText(413));  // chunked, within the allowance
         Reply reply = service.Handle(req.method, req.path, QueryOf(req.target), req.body);
         res.status = reply.status;
         if (!reply.location.empty()) res.set_header("Location", reply.location);
@@ -167,7 +144,7 @@ HttpServer::Next HttpServer::Serve(Client& client) {
             next = Next::kDrop;
         else if (last || clientCloses || connection.ClosingAfterReply())
             next = Next::kClose;
-    } while (next == Next::kWait && (HasWholeHead(client.input) || connection.AwaitNextHead(kNextRequestMs)));
+    } while (next == Next::kWait && connection.AwaitNextRequest(kNextRequestMs));
     tCurrent = nullptr;
     return next;
 }

@@ -1,8 +1,8 @@
 // The HTTP layer of velk-devd: the library's parsing and writing of requests
 // on connections of our own (Connection.h), every path handed to the service.
-// A connection ends with its first error: after a reply of 400, 408, 413,
-// 414 or 431 (a malformed line, bad framing, a deadline passed) it is closed,
-// and nothing more it sent is read as a request.
+// The requests it gets have come whole and been checked (RequestReader). A
+// connection ends with its first error: after a reply of 400, 408, 413, 414
+// or 431 it is closed, and nothing more it sent is read as a request.
 #pragma once
 #include <httplib.h>
 

@@ -9,6 +9,7 @@
 
 #include "Files.h"
 #include "Log.h"
+#include "StateLock.h"
 
 namespace devd {
 
@@ -39,23 +40,22 @@ std::string Journal::Cut(long long size) {
     return "cannot cut the state file back to its last saved record: " + error;
 }
 
-std::string Journal::Reopen(long long size) {
-    const int fd = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return "cannot open for writing: " + ErrnoText(errno);
-    if (::ftruncate(fd, size) != 0) {
-        const std::string error = ErrnoText(errno);
-        ::close(fd);
-        return "cannot cut to its last whole record: " + error;
-    }
+void Journal::Adopt(int fd) {
     Close();
     fd_ = fd;
+}
+
+std::string Journal::Reopen(long long size) {
+    if (fd_ < 0) return "cannot open for writing: there is no state file";
+    if ((::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY) return "cannot open for writing: " + ErrnoText(EACCES);
+    if (::ftruncate(fd_, size) != 0) return "cannot cut to its last whole record: " + ErrnoText(errno);
     return "";
 }
 
 std::string Journal::Prepare(const std::vector<std::string>& text, Replacement& next) const {
     next.fd = CreateTemp(path_);
     if (next.fd < 0) return "cannot create a new snapshot: " + ErrnoText(errno);
-    std::string error;
+    std::string error = LockStateFile(next.fd) ? "" : "cannot lock: " + ErrnoText(errno);
     next.size = 0;
     for (size_t i = 0; i < text.size() && error.empty(); next.size += (long long)text[i++].size())
         error = WriteAt(next.fd, text[i], next.size);

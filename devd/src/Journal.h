@@ -24,7 +24,9 @@ public:
     std::string Sync();
     // Cuts the file to `size` (closes it if that fails).
     std::string Cut(long long size);
-    // Opens the existing file for appending after its first `size` bytes.
+    // Takes the state file open at `fd` (locked, as read at start) as its own.
+    void Adopt(int fd);
+    // Goes on appending to that file after its first `size` bytes.
     std::string Reopen(long long size);
 
     // A file written and synced beside the state file, to take its place.
@@ -32,7 +34,8 @@ public:
         int fd = -1;
         long long size = 0;
     };
-    // Writes the parts of `text` to a new temporary file; uses nothing of the open file.
+    // Writes the parts of `text` to a new temporary file, locked as the state
+    // file it is to become; uses nothing of the open file.
     std::string Prepare(const std::vector<std::string>& text, Replacement& next) const;
     // Copies this file's bytes from `from` to its end onto `next`, syncs
     // `next` and renames it over the state file, which it becomes.

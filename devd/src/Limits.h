@@ -7,6 +7,10 @@ namespace devd {
 
 constexpr size_t kMaxBody = 1 << 20;      // 1 MB, however the body is framed
 constexpr size_t kMaxHead = 64 * 1024;    // the request line and the headers
+// A whole request: its head, and the framing of a chunked body of kMaxBody.
+constexpr size_t kMaxRequestBytes = kMaxBody + kMaxBody / 4 + kMaxHead;
+// What the connections that wait for the rest of a request hold in all.
+constexpr size_t kMaxBuffered = size_t(256) << 20;
 constexpr int kWorkers = 512;             // requests served at once, a thread each
 constexpr int kMaxConnections = 16384;    // open at once (and no more than the descriptors allow)
 constexpr int kListenBacklog = 1024;      // connections waiting to be accepted

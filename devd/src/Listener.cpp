@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "Limits.h"
 
 namespace devd {
@@ -20,22 +23,34 @@ int PortOf(int fd) {
     return 0;
 }
 
+std::string Why(int err) {
+    std::string why = std::strerror(err);
+    return err == EADDRINUSE ? why + " (is another velk-devd running?)" : why;
+}
+
 }  // namespace
 
-int Listen(const std::string& host, int port, int& bound) {
+int Listen(const std::string& host, int port, int& bound, std::string& error) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+    if (const int e = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); e != 0) {
+        error = ::gai_strerror(e);
+        return -1;
+    }
     int fd = -1;
     for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) {
         fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            error = Why(errno);
+            continue;
+        }
         const int yes = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, kListenBacklog) != 0 || !(bound = PortOf(fd))) {
+            error = Why(errno);
             ::close(fd);
             fd = -1;
         }

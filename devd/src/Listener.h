@@ -6,7 +6,9 @@
 
 namespace devd {
 
-// A non-blocking listening socket and the port it has, or -1.
-int Listen(const std::string& host, int port, int& bound);
+// A non-blocking listening socket and the port it has, or -1 and why in
+// `error` (the system's message; a port in use asks whether another
+// velk-devd runs there).
+int Listen(const std::string& host, int port, int& bound, std::string& error);
 
 }  // namespace devd

@@ -25,7 +25,8 @@ const std::string kHelp =
     "    --state FILE          Load FILE at start (if it exists) and save every change to it\n"
     "                          before answering: a change answered with success survives a crash.\n"
     "                          A change that cannot be saved is undone and answered with HTTP 500.\n"
-    "                          One velk-devd at a time may use FILE (it locks FILE.lock beside it).\n"
+    "                          One velk-devd at a time may use FILE (it locks FILE itself and\n"
+    "                          FILE.lock beside it). A torn end is dropped and kept in FILE.dropped-N.\n"
     "    --auto-pay SECONDS    A deal becomes paid by itself SECONDS after its creation.\n"
     "    --port-file FILE      Write the port listened on to FILE once listening (for scripts).\n"
     "    --version             Print the version.\n"
@@ -42,13 +43,14 @@ const std::string kHelp =
     "more waiting to be accepted; one that waits for its request holds no thread, and " +
     std::to_string(kWorkers) +
     "\n"
-    "threads serve requests. A request's line and headers must arrive whole within " +
-    std::to_string(kRequestSeconds) +
-    " s, never\n"
+    "threads serve requests. A request, head and body, must arrive whole within " +
+    std::to_string(kRequestSeconds) + " s, never\n"
     "pausing over " +
-    std::to_string(kReadPauseSeconds) + " s (else 408), and within " + std::to_string(kMaxHead / 1024) +
-    " kB (else 431); a body over 1 MB is refused (413).\n"
-    "After a reply of 400, 408, 413, 414 or 431 the connection is closed. An idle kept-alive\n"
+    std::to_string(kReadPauseSeconds) + " s (else 408); its head within " + std::to_string(kMaxHead / 1024) +
+    " kB (else 431), its body\n"
+    "within 1 MB (else 413). Requests are read strictly (HTTP/1.1): a malformed or ambiguous\n"
+    "one, and a GET, HEAD, OPTIONS or DELETE with a body, are refused (400). After a reply\n"
+    "of 400, 408, 413, 414, 431, 503 or 505 the connection is closed. An idle kept-alive\n"
     "connection is closed after " +
     std::to_string(kIdleSeconds) + " s, any connection after " + std::to_string(kRequestsPerConnection) +
     " requests or " + std::to_string(kConnectionSeconds) + " s.\n";

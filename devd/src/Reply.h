@@ -51,12 +51,15 @@ struct Refusal {
 
 [[noreturn]] void Refuse(int status, const std::string& message);
 
-// {"result":{"success":..,"message":..},"payload":base64("<pre>"+text+"</pre>")}
-json Envelope(bool success, const std::string& message, const std::string& preText);
+// {"result":{"success":..,"message":..},"payload":base64(payload)}
+json Envelope(bool success, const std::string& message, const std::string& payload);
+// A text as the payloads that the client cleans hold it: HTML in a "<pre>" element.
+std::string Pre(const std::string& html);
 Reply Json(int status, const json& value);
 // A success envelope; the members of `extra` go beside "result" and "payload".
-Reply Ok(const std::string& message, const std::string& preText, json extra = json::object());
-// A failure envelope with the message as its text as well.
-Reply Failure(int status, const std::string& message);
+Reply Ok(const std::string& message, const std::string& payload, json extra = json::object());
+// A failure envelope with the message as its text as well, in a "<pre>"
+// element when `html`.
+Reply Failure(int status, const std::string& message, bool html);
 
 }  // namespace devd

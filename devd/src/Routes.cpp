@@ -10,18 +10,18 @@ namespace devd {
 namespace {
 
 const Route kRoutes[] = {
-    {"GET", "/api/v1/account/status", false, AccountStatus, nullptr},
-    {"POST", "/api/v1/user/profile", true, Profile, nullptr},
-    {"POST", "/api/v1/deal/feedback/list", true, FeedbackList, nullptr},
-    {"POST", "/api/v1/client/update", true, nullptr, ClientUpdate},
-    {"POST", "/api/v1/deal/create", true, nullptr, Create},
-    {"POST", "/api/v1/deal/status", true, DealStatus, nullptr},
-    {"POST", "/api/v1/deal/complete", true, nullptr, Complete},
-    {"POST", "/api/v1/deal/cancel", false, RedirectToCommit, nullptr},
-    {"POST", "/api/v1/deal/cancel/commit", true, nullptr, Cancel},
-    {"POST", "/api/v1/deal/feedback", false, RedirectToCommit, nullptr},
-    {"POST", "/api/v1/deal/feedback/commit", true, nullptr, Negative},
-    {"POST", "/dev/v1/deal/pay", true, nullptr, Pay},
+    {"GET", "/api/v1/account/status", false, true, AccountStatus, nullptr},
+    {"POST", "/api/v1/user/profile", true, false, Profile, nullptr},
+    {"POST", "/api/v1/deal/feedback/list", true, false, FeedbackList, nullptr},
+    {"POST", "/api/v1/client/update", true, true, nullptr, ClientUpdate},
+    {"POST", "/api/v1/deal/create", true, false, nullptr, Create},
+    {"POST", "/api/v1/deal/status", true, false, DealStatus, nullptr},
+    {"POST", "/api/v1/deal/complete", true, false, nullptr, Complete},
+    {"POST", "/api/v1/deal/cancel", false, false, RedirectToCommit, nullptr},
+    {"POST", "/api/v1/deal/cancel/commit", true, false, nullptr, Cancel},
+    {"POST", "/api/v1/deal/feedback", false, false, RedirectToCommit, nullptr},
+    {"POST", "/api/v1/deal/feedback/commit", true, false, nullptr, Negative},
+    {"POST", "/dev/v1/deal/pay", true, false, nullptr, Pay},
 };
 
 bool MethodFits(const std::string& method, const char* routeMethod) {
@@ -40,6 +40,12 @@ Reply RedirectToCommit(const State&, const Request& r) {
     Reply reply = Json(307, Envelope(true, "continue at " + location, ""));
     reply.location = location;
     return reply;
+}
+
+bool HtmlPayloads(const std::string& path) {
+    for (const Route& route : kRoutes)
+        if (path == route.path) return route.html;
+    return false;
 }
 
 const Route& RouteOf(const std::string& method, const std::string& path) {

@@ -21,7 +21,23 @@ json ParseBody(const std::string& body) {
     return parsed;
 }
 
-Reply NotSaved(const std::string& error) { return Failure(500, "state not saved: " + error); }
+// The cause of a dropped end, for the log, and where it is kept.
+std::string DroppedBecause(Drop cause, const std::string& kept) {
+    switch (cause) {
+        case Drop::kCutShort: return "a last line without its line end: a write cut by a crash; kept in " + kept;
+        case Drop::kNotARecord:
+            return "zeros or bytes that are not a record: what a crash can leave; kept in " + kept;
+        case Drop::kChecksum:
+            return "a whole last line whose checksum fails: cut by a crash, or damaged later: if it was acknowledged, "
+                   "it is in " + kept;
+        case Drop::kNone: break;
+    }
+    return "kept in " + kept;
+}
+
+Reply NotSaved(const std::string& error, const std::string& path) {
+    return Failure(500, "state not saved: " + error, HtmlPayloads(path));
+}
 
 // The record of a change; empty if it cannot be made (out of memory), which fails the save.
 std::string RecordOf(const Pending& me) {
@@ -42,7 +58,7 @@ Reply Service::Handle(const std::string& method, const std::string& path, const 
     try {
         return Serve(method, path, query, body);
     } catch (const Refusal& r) {
-        return Failure(r.status, r.message);
+        return Failure(r.status, r.message, HtmlPayloads(path));
     } catch (const std::exception& e) {
         return Json(500, Envelope(false, std::string("internal error: ") + e.what(), "internal error"));
     } catch (...) { return Json(500, Envelope(false, "internal error", "internal error")); }
@@ -55,7 +71,7 @@ Reply Service::Serve(const std::string& method, const std::string& path, const Q
     if (options_.autoPay) SettleDue(r.now);
     Pending me;
     Reply reply = route.read ? Read(route, r, me) : Write(route, r, me);
-    if (std::string error = Saved(me); !error.empty()) return NotSaved(error);
+    if (std::string error = Saved(me); !error.empty()) return NotSaved(error, path);
     CompactIfDue();
     return reply.make ? reply.make() : reply;
 }
@@ -65,7 +81,7 @@ Reply Service::Read(const Route& route, const Request& r, Pending& me) {
     Reply reply;
     try {
         reply = route.read(state_, r);
-    } catch (const Refusal& refusal) { reply = Failure(refusal.status, refusal.message); }
+    } catch (const Refusal& refusal) { reply = Failure(refusal.status, refusal.message, route.html); }
     Keep(me, Change{});
     return reply;
 }
@@ -88,7 +104,7 @@ Reply Service::Write(const Route& route, Request& r, Pending& me) {
         reply = route.change(state_, r);
     } catch (const Refusal& refusal) {
         state_.Abandon();
-        reply = Failure(refusal.status, refusal.message);
+        reply = Failure(refusal.status, refusal.message, route.html);
     } catch (...) {
         state_.Abandon();
         throw;
@@ -197,21 +213,30 @@ std::string Service::Load() {
     const std::string path = ResolvedPath(given, error);
     if (!error.empty()) return given + ": " + error;
     if (error = lock_.Take(path, given); !error.empty()) return error;
+    commit_ = std::make_unique<GroupCommit>(path);
+    const int fd = lock_.ReleaseFile();
+    commit_->Adopt(fd);
     LoadedFile loaded;
     {
         std::unique_lock<SharedMutex> lock(mutex_);
-        if (error = LoadStateFile(path, state_, loaded); !error.empty()) return given + ": " + error;
+        if (error = LoadStateFile(fd, state_, loaded); !error.empty()) {
+            commit_.reset();
+            return given + ": " + error;
+        }
     }
-    if (loaded.dropped)
-        Log("velk-devd: " + path + ": dropped its last record, " + std::to_string(loaded.dropped) +
-            " bytes torn by a crash (it was never acknowledged)");
-    commit_ = std::make_unique<GroupCommit>(path);
+    if (loaded.dropped != Drop::kNone) {
+        std::string kept;
+        if (error = KeepNew(path, "dropped", loaded.droppedBytes, kept); !error.empty())
+            return given + ": cannot keep the end it would drop: " + error;
+        Log("velk-devd: " + path + ": dropped its last " + std::to_string(loaded.droppedBytes.size()) + " bytes, " +
+            DroppedBecause(loaded.dropped, kept));
+    }
     commit_->RemoveStaleTemps();
     commit_->Start(loaded);
     // A file that holds a snapshot of this format and nothing more is
     // compact already. When no fresh snapshot can be written, changes go on
     // after the last whole record.
-    if (loaded.current && loaded.ends.empty() && !loaded.dropped && commit_->Reopen(loaded).empty()) {
+    if (loaded.current && loaded.ends.empty() && loaded.dropped == Drop::kNone && commit_->Reopen(loaded).empty()) {
     } else if (commit_->ClaimCompaction(true); !(error = Compact()).empty()) {
         Log("velk-devd: " + path + ": state not compacted at start: " + error);
         compactFailing_ = true;

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "Files.h"
 #include "JournalLine.h"
 #include "Parallel.h"
@@ -23,24 +25,12 @@ namespace {
 // About what a deal takes in the file: room for the deals is made before they are read.
 constexpr size_t kDealBytes = 320;
 
-std::string ReadFile(const std::string& path, std::string& text, bool& missing) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        return missing ? "" : "cannot read: " + ErrnoText(errno);
-    }
-    struct stat st {};
-    std::string error;
-    if (::fstat(fd, &st) != 0)
-        error = "cannot read: " + ErrnoText(errno);
-    else if (S_ISDIR(st.st_mode))
-        error = "is a directory";
-    else if (!S_ISREG(st.st_mode))
-        error = "not a regular file";
-    else if (std::string e = ReadAll(fd, text); !e.empty())
-        error = "cannot read: " + e;
-    ::close(fd);
-    return error;
+// A document of the earlier formats, which names its format anywhere among
+// its members, as its writer sorted them. Only for the message of a refusal.
+bool IsEarlierFormat(const std::string& text) {
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    const auto format = document.is_object() ? document.find("format") : document.end();
+    return format != document.end() && (*format == kFormatOne || *format == kFormatTwo);
 }
 
 // Loads a snapshot into `state`; an error text.
@@ -76,6 +66,16 @@ bool TornFrom(const std::string& text, size_t start) {
     for (size_t end; start < text.size() && (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         if (CheckSeal(std::string_view(text).substr(start, end - start)) == Seal::kMatches) return false;
     return true;
+}
+
+// What the dropped end `tail` looks like: a record's start cut short, one
+// whole line that was a record, or anything else.
+Drop CauseOf(std::string_view tail) {
+    const size_t lf = tail.find('\n');
+    const bool recordStart = !tail.empty() && tail[0] == '{' && tail.find('\0') == std::string_view::npos;
+    if (lf == std::string_view::npos) return recordStart ? Drop::kCutShort : Drop::kNotARecord;
+    if (lf + 1 == tail.size() && (recordStart || CheckSeal(tail.substr(0, lf)) == Seal::kBroken)) return Drop::kChecksum;
+    return Drop::kNotARecord;
 }
 
 std::string Numbering(const StateHeader& header, long long last) {
@@ -153,7 +153,9 @@ std::string LoadSnapshot(const std::string& text, State& state, LoadedFile& out,
         state.Clear();
         header = StateHeader{};
         end = text.size();
-        if (!LoadSnapshotText(text, state, header).empty() || (header.format != kFormatOne && header.format != kFormatTwo))
+        error = LoadSnapshotText(text, state, header);
+        if (!error.empty() && IsEarlierFormat(text)) return error;  // damaged: how
+        if (!error.empty() || (header.format != kFormatOne && header.format != kFormatTwo))
             return "not a velk-devd state file";
     }
     end = std::min(end + 1, text.size());
@@ -176,8 +178,19 @@ std::string LoadSnapshot(const std::string& text, State& state, LoadedFile& out,
 }  // namespace
 
 std::string LoadStateFile(const std::string& path, State& state, LoadedFile& out) {
+    int fd = -1;
+    if (std::string error = OpenRegular(path, fd); !error.empty()) return error;
+    std::string error = LoadStateFile(fd, state, out);
+    if (fd >= 0) ::close(fd);
+    return error;
+}
+
+std::string LoadStateFile(int fd, State& state, LoadedFile& out) {
+    out.missing = fd < 0;
+    if (out.missing) return "";
     std::string text;
-    if (std::string error = ReadFile(path, text, out.missing); !error.empty() || out.missing) return error;
+    if (::lseek(fd, 0, SEEK_SET) != 0) return "cannot read: " + ErrnoText(errno);
+    if (std::string error = ReadAll(fd, text); !error.empty()) return "cannot read: " + error;
     state.Reserve(text.size() / kDealBytes);
     size_t start = 0, lines = 0;
     if (std::string error = LoadSnapshot(text, state, out, start, lines); !error.empty()) return error;
@@ -188,7 +201,8 @@ std::string LoadStateFile(const std::string& path, State& state, LoadedFile& out
         const Seal seal = torn ? Seal::kBroken : CheckSeal(record);
         if (torn || (out.current && seal != Seal::kMatches)) {
             if (torn || TornFrom(text, end + 1)) {
-                out.dropped = text.size() - start;
+                out.droppedBytes = text.substr(start);
+                out.dropped = CauseOf(out.droppedBytes);
                 break;
             }
             return "line " + std::to_string(line) + " is damaged (" +

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "Files.h"
@@ -30,13 +34,49 @@ std::string PidIn(int fd) {
     }
 }
 
+// The holder of the flock on the file of `fd`, as the kernel lists the
+// locks: "1: FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE 0 EOF".
+std::string LockHolderOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return "unknown";
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  (unsigned long long)st.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        char type[16] = "", pid[16] = "", file[64] = "";
+        if (std::sscanf(line.c_str(), "%*s %15s %*s %*s %15s %63s", type, pid, file) == 3 &&
+            std::string(type) == "FLOCK" && std::string(file) == wanted)
+            return pid;
+    }
+    return "unknown";
+}
+
+std::string InUse(const std::string& shownAs, const std::string& pid) {
+    return shownAs + " is in use by another velk-devd (pid " + pid + ")";
+}
+
 }  // namespace
+
+bool LockStateFile(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 StateLock::~StateLock() {
     if (fd_ >= 0) ::close(fd_);
+    if (fileFd_ >= 0) ::close(fileFd_);
+}
+
+int StateLock::ReleaseFile() {
+    const int fd = fileFd_;
+    fileFd_ = -1;
+    return fd;
 }
 
 std::string StateLock::Take(const std::string& path, const std::string& shownAs) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        int fd = -1;
+        return shownAs + ": " + OpenRegular(path, fd);  // which refuses it, and says why
+    }
     const std::string lockPath = path + ".lock";
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return shownAs + ": cannot open its lock file " + lockPath + ": " + ErrnoText(errno);
@@ -44,16 +84,18 @@ std::string StateLock::Take(const std::string& path, const std::string& shownAs)
         const int err = errno;
         const std::string pid = err == EWOULDBLOCK ? PidIn(fd) : "";
         ::close(fd);
-        if (err == EWOULDBLOCK) return shownAs + " is in use by another velk-devd (pid " + pid + ")";
+        if (err == EWOULDBLOCK) return InUse(shownAs, pid);
         return shownAs + ": cannot lock " + lockPath + ": " + ErrnoText(err);
     }
-    const std::string pid = std::to_string(getpid()) + "\n";
-    const std::string error = ::ftruncate(fd, 0) != 0 ? ErrnoText(errno) : WriteAt(fd, pid, 0);
-    if (!error.empty()) {
-        ::close(fd);
-        return shownAs + ": cannot write its lock file " + lockPath + ": " + error;
-    }
     fd_ = fd;
+    const std::string pid = std::to_string(getpid()) + "\n";
+    if (std::string error = ::ftruncate(fd, 0) != 0 ? ErrnoText(errno) : WriteAt(fd, pid, 0); !error.empty())
+        return shownAs + ": cannot write its lock file " + lockPath + ": " + error;
+    if (std::string error = OpenRegular(path, fileFd_); !error.empty()) return shownAs + ": " + error;
+    if (fileFd_ >= 0 && !LockStateFile(fileFd_)) {
+        if (errno == EWOULDBLOCK) return InUse(shownAs, LockHolderOf(fileFd_));
+        return shownAs + ": cannot lock it: " + ErrnoText(errno);
+    }
     return "";
 }
 

@@ -1,8 +1,11 @@
-// One daemon per state file: an exclusive flock on "FILE.lock" beside it,
-// taken before the file is read and held for the life of the process. The
-// lock file holds the owner's pid, for the refusal of a second daemon. It
-// stays when the daemon ends (removing it would let two daemons lock two
-// different files of the same name).
+// One daemon per state file, whatever name it is given by: an exclusive
+// flock on "FILE.lock" beside it, and one on the file itself, so that a hard
+// link, a bind mount or a symlink meets the lock too. Both are taken before
+// the file is read. The lock file holds the owner's pid, for the refusal of
+// a second daemon, and stays when the daemon ends (removing it would let two
+// daemons lock two different files of the same name). The file's own lock
+// goes with its descriptor to the journal, which locks each new file it puts
+// in the file's place before it is there.
 #pragma once
 #include <string>
 
@@ -16,11 +19,18 @@ public:
     StateLock& operator=(const StateLock&) = delete;
 
     // Locks the state file at `path` (symlinks resolved); `shownAs` names it
-    // in the refusal. An error text, empty on success.
+    // in the refusal. A --state that is not a regular file is refused before
+    // anything is opened. An error text, empty on success.
     std::string Take(const std::string& path, const std::string& shownAs);
+    // The state file, open and locked, for its new owner to read and to
+    // close; -1 when there is none yet.
+    int ReleaseFile();
 
 private:
-    int fd_ = -1;
+    int fd_ = -1, fileFd_ = -1;
 };
+
+// Locks `fd`, a state file, for this process; false when another holds it.
+bool LockStateFile(int fd);
 
 }  // namespace devd

@@ -71,24 +71,33 @@ std::string EscapeHtml(const std::string& text) {
     return esc;
 }
 
+// U+2060 WORD JOINER: nothing to see, but the word is no longer the word.
+constexpr const char* kWordJoiner = "\xe2\x81\xa0";
+
 // A paid word standing alone gets its first letter written as a character
-// reference: the same text in HTML, but no longer the word for a client's
-// search. One pass, however many there are.
-std::string BreakPaidWords(const std::string& esc) {
+// reference in HTML, or a word joiner after it in plain text: the same text
+// to a reader, but no longer the word for a client's search. One pass,
+// however many there are.
+std::string BreakPaidWords(const std::string& text, bool html) {
     static const char* const kWords[] = {"Paid", "Completed", "Executed"};
     std::string out;
-    out.reserve(esc.size());
-    for (size_t pos = 0; pos < esc.size();) {
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
         const char* found = nullptr;
         for (const char* word : kWords)
-            if (esc[pos] == word[0] && esc.compare(pos, std::strlen(word), word) == 0 &&
-                IsWholeWordAt(esc, pos, std::strlen(word)))
+            if (text[pos] == word[0] && text.compare(pos, std::strlen(word), word) == 0 &&
+                IsWholeWordAt(text, pos, std::strlen(word)))
                 found = word;
         if (!found) {
-            out += esc[pos++];
+            out += text[pos++];
             continue;
         }
-        out += "&#" + std::to_string((unsigned char)found[0]) + ";";
+        if (html) {
+            out += "&#" + std::to_string((unsigned char)found[0]) + ";";
+        } else {
+            out += found[0];
+            out += kWordJoiner;
+        }
         out.append(found + 1);
         pos += std::strlen(found);
     }
@@ -96,7 +105,9 @@ std::string BreakPaidWords(const std::string& esc) {
 }
 }  // namespace
 
-std::string UserText(const std::string& text) { return BreakPaidWords(EscapeHtml(text)); }
+std::string UserText(const std::string& text) { return BreakPaidWords(EscapeHtml(text), true); }
+
+std::string PlainUserText(const std::string& text) { return BreakPaidWords(text, false); }
 
 std::string FormatTime(std::time_t t, const char* format) {
     std::tm tm{};

@@ -15,6 +15,8 @@ std::string PercentEncode(const std::string& text);
 // ("Paid", "Completed", "Executed") standing as whole words in a text that
 // came from a user, so that only the daemon's own state line can name them.
 std::string UserText(const std::string& text);
+// The same for the plain-text payloads: the paid words broken, nothing escaped.
+std::string PlainUserText(const std::string& text);
 
 // True when `word` occurs in `text` with no ASCII letter or digit right before or after it.
 bool HasWholeWord(const std::string& text, const std::string& word);

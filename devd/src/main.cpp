@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <iostream>
-#include <thread>
 
 #include "Acceptor.h"
 #include "Files.h"
@@ -16,26 +15,12 @@
 #include "Log.h"
 #include "Options.h"
 #include "Service.h"
+#include "StopSignals.h"
 #include "WorkerPool.h"
 
 using namespace devd;
 
 namespace {
-
-// SIGINT and SIGTERM are blocked before anything else, in every thread, and
-// taken by the main thread's sigwait: one that comes at any moment after
-// start is seen there. A state file that grows past `ulimit -f` is a failed
-// save (EFBIG), not the end of the daemon.
-sigset_t BlockStopSignals() {
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
-    return stopSignals;
-}
 
 // Every connection takes a descriptor, however idle; the hard limit is ours to take.
 void RaiseDescriptorLimit() {
@@ -45,19 +30,23 @@ void RaiseDescriptorLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// host:port, an IPv6 host in brackets.
+std::string AddressText(const std::string& host, int port) {
+    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 void LogStart(const Options& options, int port) {
-    const std::string hostText = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     Log(std::string("velk-devd ") + VELK_DEVD_VERSION +
         ": a development stand-in for the velk daemon. It does NOT verify bitcoin signatures "
         "(it only checks that one is present); never use it for real money.");
-    Log("velk-devd: listening on " + hostText + ":" + std::to_string(port) +
+    Log("velk-devd: listening on " + AddressText(options.host, port) +
         (options.stateFile.empty() ? ", state in memory only" : ", state in " + options.stateFile) +
         (options.autoPay ? ", deals pay themselves after " + std::to_string(*options.autoPay) + " s" : ""));
 }
 
-// Serves until SIGINT or SIGTERM; then the stop eventfd ends the acceptor
-// and every wait of every connection at once.
-void Serve(Service& service, int listenFd, const sigset_t& stopSignals) {
+// Serves until SIGINT or SIGTERM sets the stop eventfd, which ends the
+// acceptor and every wait of every connection at once.
+void Serve(Service& service, int listenFd, StopSignals& signals) {
     const int stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     HttpServer http(service, stopFd);
     WorkerPool pool(kWorkers);
@@ -70,21 +59,20 @@ void Serve(Service& service, int listenFd, const sigset_t& stopSignals) {
             }
         });
     });
-    std::thread loop([&acceptor] { acceptor.Run(); });
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
-    Log(std::string("velk-devd: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(stopFd, &one, sizeof one);
-    loop.join();
+    signals.Serving(stopFd);
+    acceptor.Run();
     pool.Shutdown();
-    close(stopFd);
+    signals.Stopped();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const sigset_t stopSignals = BlockStopSignals();
+    static StopSignals signals;  // for as long as its thread, to the end of the process
+    // A state file that grows past `ulimit -f` is a failed save (EFBIG), not
+    // the end of the daemon.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     Options options;
     const std::string error = ParseOptions(argc, argv, options);
     if (!error.empty()) {
@@ -110,9 +98,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     int port = 0;
-    const int listenFd = Listen(options.host, options.port, port);
+    std::string listenError;
+    const int listenFd = Listen(options.host, options.port, port, listenError);
     if (listenFd < 0) {
-        std::cerr << "velk-devd: cannot listen on " << options.host << ":" << options.port << "\n";
+        std::cerr << "velk-devd: cannot listen on " << AddressText(options.host, options.port) << ": " << listenError
+                  << "\n";
         return 1;
     }
     LogStart(options, port);
@@ -122,7 +112,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    Serve(service, listenFd, stopSignals);
+    Serve(service, listenFd, signals);
     close(listenFd);
     return 0;
 }

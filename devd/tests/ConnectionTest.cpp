@@ -13,6 +13,7 @@
 #include "Bodies.h"
 #include "Bounds.h"
 #include "DaemonProcess.h"
+#include "Queries.h"
 #include "RawHttp.h"
 
 using namespace devd_test;
@@ -26,15 +27,6 @@ const std::string kHeadStart = "POST /api/v1/deal/status HTTP/1.1\r\nHost: x\r\n
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The account comes into being with its first deal: 200 once one was created for it.
-int AccountStatus(int port, const std::string& address) {
-    const int fd = Connect(port);
-    const bool sent = SendAll(fd, "GET /api/v1/account/status?address=" + address + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    const int status = sent ? ReadReply(fd).status : 0;
-    close(fd);
-    return status;
 }
 
 TEST(DevdConnection, AfterABadRequestNothingMoreOnTheConnectionIsServed) {
@@ -157,6 +149,38 @@ TEST(DevdConnection, AThousandHostileConnectionsDelayANormalClientUnderASecond) 
     hostile.join();
     for (int fd : slow) close(fd);
     for (int fd : idle) close(fd);
+}
+
+// Bodies are read by the accept loop as heads are: 600 clients that send
+// their head whole and then a byte of body every 0.9 s hold descriptors,
+// not the 512 threads, and the account status of a normal client is
+// answered at once meanwhile.
+TEST(DevdConnection, SixHundredSlowBodiesDelayANormalClientUnderASecond) {
+    if (!RaiseDescriptorLimit(700)) GTEST_SKIP() << "fewer than 700 descriptors allowed";
+    DaemonProcess devd;
+    ASSERT_NE(devd.Port(), 0);
+    ASSERT_EQ(Post(devd.Port(), "/api/v1/deal/create", CreateBody("NORMAL").dump()).status, 200);
+    const std::string head = "POST /api/v1/deal/status HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n";
+    std::vector<int> slow;
+    for (int i = 0; i < 600; ++i)
+        if (const int fd = Connect(devd.Port()); fd >= 0 && SendAll(fd, head)) slow.push_back(fd);
+    ASSERT_EQ(slow.size(), 600u);
+    std::atomic<bool> done{false};
+    std::thread drip([&] {
+        while (!done) {
+            for (int fd : slow) send(fd, "x", 1, MSG_NOSIGNAL);
+            for (int i = 0; i < 9 && !done; ++i) std::this_thread::sleep_for(100ms);
+        }
+    });
+    for (int i = 0; i < 6; ++i) {
+        std::this_thread::sleep_for(400ms);
+        const auto start = Clock::now();
+        EXPECT_EQ(AccountStatus(devd.Port(), "NORMAL"), 200) << "request " << i;
+        EXPECT_LT(MsSince(start), Bound(1000).count()) << "request " << i;
+    }
+    done = true;
+    drip.join();
+    for (int fd : slow) close(fd);
 }
 
 }  // namespace

@@ -27,12 +27,13 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
-DaemonProcess::DaemonProcess(const std::vector<std::string>& options) {
+DaemonProcess::DaemonProcess(const std::vector<std::string>& options, const std::vector<std::string>& prefix) {
     char dir[] = "/tmp/devd-daemon-XXXXXX";
     if (!mkdtemp(dir)) return;
     dir_ = dir;
     const std::string portFile = dir_ + "/port", log = dir_ + "/log";
-    std::vector<std::string> args = {VELK_DEVD_PATH, "--listen", "127.0.0.1:0", "--port-file", portFile};
+    std::vector<std::string> args = prefix;
+    args.insert(args.end(), {VELK_DEVD_PATH, "--listen", "127.0.0.1:0", "--port-file", portFile});
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;  // made before the fork: the child only calls what is safe there
     for (std::string& a : args) argv.push_back(a.data());
@@ -41,7 +42,7 @@ DaemonProcess::DaemonProcess(const std::vector<std::string>& options) {
     if (pid_ == 0) {
         const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 2);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     for (auto end = std::chrono::steady_clock::now() + kStartLimit; std::chrono::steady_clock::now() < end;) {

@@ -12,7 +12,8 @@ namespace devd_test {
 
 class DaemonProcess {
 public:
-    explicit DaemonProcess(const std::vector<std::string>& options = {});
+    // `prefix`: a command that runs the daemon, given its command line after its own.
+    explicit DaemonProcess(const std::vector<std::string>& options = {}, const std::vector<std::string>& prefix = {});
     ~DaemonProcess();
     DaemonProcess(const DaemonProcess&) = delete;
     DaemonProcess& operator=(const DaemonProcess&) = delete;

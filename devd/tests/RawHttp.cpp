@@ -75,12 +75,20 @@ std::string PostText(const std::string& path, const std::string& body) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-HttpReply Post(int port, const std::string& path, const std::string& body) {
+HttpReply Send(int port, const std::string& request) {
     const int fd = Connect(port);
     if (fd < 0) return {};
-    HttpReply reply = SendAll(fd, PostText(path, body)) ? ReadReply(fd) : HttpReply{};
+    HttpReply reply = SendAll(fd, request) ? ReadReply(fd) : HttpReply{};
     close(fd);
     return reply;
+}
+
+HttpReply Post(int port, const std::string& path, const std::string& body) {
+    return Send(port, PostText(path, body));
+}
+
+HttpReply Get(int port, const std::string& target) {
+    return Send(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
 
 bool ClosedByPeer(int fd, std::chrono::milliseconds limit) {

@@ -20,6 +20,10 @@ HttpReply ReadReply(int fd, std::chrono::milliseconds limit = std::chrono::secon
 std::string PostText(const std::string& path, const std::string& body);
 // A POST on a connection of its own.
 HttpReply Post(int port, const std::string& path, const std::string& body);
+// A GET of `target` (a path and its query) on a connection of its own.
+HttpReply Get(int port, const std::string& target);
+// Any request, as text, on a connection of its own.
+HttpReply Send(int port, const std::string& request);
 // The peer closes the connection within `limit` (reading and dropping what comes first).
 bool ClosedByPeer(int fd, std::chrono::milliseconds limit);
 

@@ -1,5 +1,7 @@
 // The service without HTTP: request in, status and JSON reply out.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,8 +33,7 @@ TEST_F(DevdTest, CreateAnswersCodeAddressSumAndTimes) {
     EXPECT_EQ(code.size(), 8u);
     EXPECT_EQ(address.rfind("tb1qdevbox", 0), 0u);
     std::string text = Decode(r["payload"]);
-    EXPECT_EQ(text.rfind("<pre>", 0), 0u);
-    EXPECT_NE(text.find("</pre>"), std::string::npos);
+    EXPECT_EQ(text.rfind("Deal " + code + " created\n", 0), 0u) << "plain text, no <pre>: " << text;
     EXPECT_NE(text.find("Code: " + code), std::string::npos);
     EXPECT_NE(text.find("Payment address: " + address), std::string::npos);
     EXPECT_NE(text.find("Sum: 0.5 BTC"), std::string::npos);
@@ -40,6 +41,31 @@ TEST_F(DevdTest, CreateAnswersCodeAddressSumAndTimes) {
     EXPECT_NE(text.find("Pay until: " + FormatUtc(kNow + 86400)), std::string::npos);
     EXPECT_NE(text.find("Leave feedback before: " + FormatUtc(kNow + 14 * 86400)), std::string::npos);
     EXPECT_FALSE(NamesPaidWord(text));
+}
+
+// Only the payloads that the client cleans of their HTML are HTML.
+TEST_F(DevdTest, OnlyTheAccountPayloadsAreHtmlInAPreElement) {
+    const json rec = NewDeal();
+    const std::string code = rec["code"];
+    const struct {
+        const char* what;
+        json reply;
+        bool html;
+    } cases[] = {
+        {"deal status", Post("/api/v1/deal/status", {{"address", code}}), false},
+        {"a deal refused", Post("/api/v1/deal/status", {{"address", "<b>Paid</b>"}}), false},
+        {"a deal's payment", Post("/dev/v1/deal/pay", {{"address", "NOSUCHDEAL"}}), false},
+        {"account status", Get("/api/v1/account/status", {{"address", "SELLER1"}}), true},
+        {"an account refused", Get("/api/v1/account/status", {{"address", "<b>NOBODY</b>"}}), true},
+        {"an account update refused", Post("/api/v1/client/update", {{"address", "SELLER1"}}), true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Decode(c.reply["payload"]);
+        EXPECT_EQ(text.rfind("<pre>", 0) == 0 && text.find("</pre>") == text.size() - 6, c.html) << c.what << ": " << text;
+        EXPECT_EQ(text.find("&lt;") != std::string::npos, c.html && text.find("NOBODY") != std::string::npos)
+            << c.what << ": " << text;
+        EXPECT_FALSE(NamesPaidWord(text)) << c.what << ": " << text;
+    }
 }
 
 TEST_F(DevdTest, CreateTakesTheTimeFormsTheClientSends) {
@@ -415,6 +441,6 @@ TEST_F(DevdTest, StateSurvivesARestart) {
     std::ofstream(file) << "{ half a file";
     service = std::make_unique<Service>(o);
     EXPECT_NE(service->Load(), "");
-    std::remove(file.c_str());
-    rmdir(dir);
+    service.reset();
+    std::filesystem::remove_all(dir);  // the lock file too
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,7 +81,7 @@ TEST_F(StateFileTest, BadStateFilesAreRefusedWithWhatIsWrong) {
     const json oneDeal = service->StateJson()["deals"][0];
     const struct {
         const char* name;
-        std::string text;  // empty: a directory at the path
+        std::string text;  // empty: a directory at the path; "fifo": a FIFO
         std::string says;
     } cases[] = {
         {"directory", "", "is a directory"},
@@ -93,17 +94,27 @@ TEST_F(StateFileTest, BadStateFilesAreRefusedWithWhatIsWrong) {
         {"duplicate deal code", Snapshot(json::array({oneDeal, oneDeal}), 0).dump() + "\n",
          "deal code " + oneDeal["code"].get<std::string>() + " appears twice"},
         {"negative counter", Snapshot(json::array({oneDeal}), -3).dump() + "\n", "feedbackSeq is negative"},
+        {"duplicate deal code, first format over many lines",
+         [&] {
+             json first = Snapshot(json::array({oneDeal, oneDeal}), 0);
+             first["format"] = "velk-devd state 1";
+             return first.dump(1) + "\n";
+         }(),
+         "deal code " + oneDeal["code"].get<std::string>() + " appears twice"},
+        {"FIFO", "fifo", "is a FIFO, not a regular file"},
     };
     for (const auto& c : cases) {
         fs::remove_all(file);
         if (c.text.empty())
             fs::create_directory(file);
+        else if (c.text == "fifo")
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
         else
             Write(c.text);
         const std::string error = Restart();
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.rfind(file + ": ", 0), 0u) << c.name << ": " << error;
-        if (!c.text.empty()) { EXPECT_EQ(Text(), c.text) << c.name << ": the file was changed"; }
+        if (!c.text.empty() && c.text != "fifo") { EXPECT_EQ(Text(), c.text) << c.name << ": the file was changed"; }
     }
 }
 

@@ -18,18 +18,25 @@ TEST(Text, WholeWords) {
     for (auto& [text, found] : cases) EXPECT_EQ(HasWholeWord(text, "Paid"), found) << text;
 }
 
+// In HTML and in plain text: only the plain text keeps its markup as it is.
 TEST(Text, UserTextNeverNamesAPaidWord) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"shop", "shop"},
-        {"a<b>&\"c", "a&lt;b&gt;&amp;&quot;c"},
-        {"Paid", "&#80;aid"},
-        {"x Completed y", "x &#67;ompleted y"},
-        {"<Executed>", "&lt;&#69;xecuted&gt;"},
-        {"NotPaid Paid2", "NotPaid Paid2"},
+    const struct {
+        const char *in, *html, *plain;
+    } cases[] = {
+        {"shop", "shop", "shop"},
+        {"a<b>&\"c", "a&lt;b&gt;&amp;&quot;c", "a<b>&\"c"},
+        {"Paid", "&#80;aid", "P\u2060aid"},
+        {"x Completed y", "x &#67;ompleted y", "x C\u2060ompleted y"},
+        {"<Executed>", "&lt;&#69;xecuted&gt;", "<E\u2060xecuted>"},
+        {"NotPaid Paid2", "NotPaid Paid2", "NotPaid Paid2"},
     };
-    for (auto& [in, out] : cases) {
-        EXPECT_EQ(UserText(in), out) << in;
-        for (const char* w : {"Paid", "Completed", "Executed"}) EXPECT_FALSE(HasWholeWord(UserText(in), w)) << in;
+    for (const auto& c : cases) {
+        EXPECT_EQ(UserText(c.in), c.html) << c.in;
+        EXPECT_EQ(PlainUserText(c.in), c.plain) << c.in;
+        for (const char* w : {"Paid", "Completed", "Executed"}) {
+            EXPECT_FALSE(HasWholeWord(UserText(c.in), w)) << c.in;
+            EXPECT_FALSE(HasWholeWord(PlainUserText(c.in), w)) << c.in;
+        }
     }
 }
 
