@@ -1,9 +1,14 @@
 // The reply halves of deal create, deal status and the three deal actions.
 #include "Deals.h"
 #include "FuzzCheck.h"
+#include "JsonOutput.h"
 #include "ReplyReference.h"
 
 namespace {
+// Read by the library, refused for its depth here.
+struct TooDeep : json::exception {
+    TooDeep() : json::exception(0, "nested too deeply") {}
+};
 const std::string kLine = "curl -s -X POST 127.0.0.1:4999/api/v1/deal/status";
 }  // namespace
 
@@ -35,6 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         CheckHalf(
             reply, [&](const std::string& r) { return status(r, false, checkPaid); },
             [&](const std::string& r) { return DealStatusForm(r, checkPaid); });
+
+    // With --json, the line and the exit code of one scan: the code as the
+    // text's, the line as the road makes it for any other half.
+    for (bool checkPaid : {false, true}) {
+        Context json = DebugContext(false);
+        json.json = true;
+        auto line = [&](const std::string& r) {
+            return Delivered(json, {kLine, r}, [&](const Exchange& e) { return StatusReply(e, checkPaid); });
+        };
+        auto reference = [&](const std::string& r) {
+            const Outcome text = DealStatusForm(r, checkPaid);
+            if (NestsTooDeeply(r)) throw TooDeep();
+            return Outcome{ReplyJsonLine(r, PayloadForm::kDecoded), text.code};
+        };
+        if (!reply.empty()) CheckHalf(reply, line, reference);
+    }
 
     CheckDebugFollows(reply, create);
     CheckDebugFollows(reply, action);

@@ -3,6 +3,7 @@
 // are kept as the daemon wrote them, and repeated names, which stay repeated.
 #include <set>
 
+#include "CompactJson.h"
 #include "FuzzCheck.h"
 #include "JsonEscape.h"
 #include "JsonOutput.h"
@@ -95,6 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         CheckLine(
             reply, [&](const std::string& r) { return ElementsJsonLine(r, places); },
             [&](const std::string& r) { return ElementsLineForm(r, places); });
+
+    // Written over itself, the same copy, or the same refusal; an object is
+    // left untouched.
+    std::optional<std::string> appended;
+    try {
+        std::string out;
+        AppendCompact(reply, out);
+        appended = out;
+    } catch (const Failure&) {}
+    std::string over = reply;
+    try {
+        if (CompactInPlace(over))
+            FUZZ_REQUIRE(appended && over == *appended);
+        else
+            FUZZ_REQUIRE(over == reply);
+    } catch (const Failure&) { FUZZ_REQUIRE(!appended); }
 
     // Any text as the one member of an error line.
     const ordered_json error = {{"error", reply}};

@@ -101,6 +101,9 @@ Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
     int positive = 0;
     int negative = 0;
     std::string text;
+    // Room that the lines of a long list seldom outgrow, so that the text is
+    // not copied as it grows; pages of it left unused are never touched.
+    if (!exchange.showsJson) text.reserve(exchange.reply.size());
     std::vector<std::size_t> shownPlaces;
     std::size_t place = 0;
     const std::size_t total = ForEachElement(
@@ -114,8 +117,9 @@ Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
             negative += isNegative;
             const bool shown = fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
                                (fb == kNegativeFeedbacks && isNegative);
-            if (shown) {
-                shownPlaces.push_back(place);
+            if (shown) shownPlaces.push_back(place);
+            // The --json line is the list itself: no lines are made for it.
+            if (shown && !exchange.showsJson) {
                 text += "- deal: " + JsonText(Member(record, "deal")) + "\n";
                 text += "  date: " + JsonText(Member(record, "date")) + "\n";
                 text += "  statustext: " + JsonText(status) + "\n";

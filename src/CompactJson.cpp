@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "JsonEscape.h"
 #include "JsonWire.h"
 #include "Outcome.h"
+#include "PlainBytes.h"
 #include "Utf8.h"
 
 namespace {
@@ -54,15 +56,26 @@ public:
     // (inside one it is refused either way).
     Copier(const std::string& text, std::string* out)
         : text_(text), end_(std::min(text.find('\0'), text.size())), out_(out) {}
+    // Written over text itself from its start: no stretch is written longer
+    // than it was read, so the writing never overtakes the reading (but for
+    // payloads, which the copy over itself never rewrites).
+    explicit Copier(std::string& text) : Copier(text, &text) { over_ = &text[0]; }
+
+    // Where writing over the text stopped.
+    std::size_t writtenOver() const { return written_; }
 
     // The whole text: an optional byte order mark, one value, nothing after.
-    void document(const PayloadText* payload) {
+    // False, with nothing read past the start and nothing written, for an
+    // object when objects is false.
+    bool document(const PayloadText* payload, bool objects = true) {
         start();
+        if (!objects && peek() == '{') return false;
         if (payload && *payload && peek() == '{')
             object(payload);
         else
             value();
         finish();
+        return true;
     }
 
     // The top-level array, writing only the elements at wanted (ascending,
@@ -92,11 +105,17 @@ public:
         return spans;
     }
 
+    // Where the payload texts stand in out.
+    std::vector<std::pair<std::size_t, std::size_t>> takePayloads() { return std::move(payloads_); }
+
 private:
+    std::vector<std::pair<std::size_t, std::size_t>> payloads_;
     const std::string& text_;
     const std::size_t end_;
     std::size_t pos_ = 0;
     std::string* out_;  // nullptr: checked, not written
+    char* over_ = nullptr;  // set: out_ is the text itself, written from here
+    std::size_t written_ = 0;
     int depth_ = 0;
 
     bool atEnd() const { return pos_ >= end_; }
@@ -104,10 +123,18 @@ private:
     char peek() const { return atEnd() ? '\0' : text_[pos_]; }
 
     void emit(char c) {
-        if (out_) *out_ += c;
+        if (over_)
+            over_[written_++] = c;
+        else if (out_)
+            *out_ += c;
     }
     void emit(std::size_t from, std::size_t to) {
-        if (out_) out_->append(text_, from, to - from);
+        if (over_) {
+            std::memmove(over_ + written_, text_.data() + from, to - from);
+            written_ += to - from;
+        } else if (out_) {
+            out_->append(text_, from, to - from);
+        }
     }
 
     void space() {
@@ -262,7 +289,9 @@ private:
     // Checks the string at the current quote and steps past it.
     Span scanString() {
         Span span{++pos_, 0, false};
+        const std::string_view text(text_.data(), end_);
         for (;;) {
+            pos_ = PlainBytesEnd(text, pos_);
             if (atEnd()) NotJson();
             const auto c = static_cast<unsigned char>(text_[pos_]);
             if (c == '"') break;
@@ -308,14 +337,18 @@ private:
     // already what it writes.
     void writeString(const Span& span) {
         if (!out_) return;
-        *out_ += '"';
+        emit('"');
         if (span.escaped)
             replay(
                 span, [&](std::size_t from, std::size_t to) { emit(from, to); },
-                [&](std::uint32_t c) { AppendEscapedCodePoint(c, *out_); });
+                [&](std::uint32_t c) {
+                    std::string written;
+                    AppendEscapedCodePoint(c, written);
+                    for (char byte : written) emit(byte);
+                });
         else
             emit(span.from, span.to);
-        *out_ += '"';
+        emit('"');
     }
 
     // A checked string's text, escapes undone.
@@ -352,14 +385,25 @@ private:
             payload(textOf(span, held), *out_);
         }
         EscapeInPlace(*out_, from, 1 + (end_ - pos_) + 1);
+        payloads_.emplace_back(from, out_->size());
         *out_ += '"';
     }
 };
 
 }  // namespace
 
-void AppendCompact(const std::string& text, std::string& out, const PayloadText& payload) {
-    Copier(text, &out).document(&payload);
+std::vector<std::pair<std::size_t, std::size_t>> AppendCompact(const std::string& text, std::string& out,
+                                                               const PayloadText& payload) {
+    Copier copier(text, &out);
+    copier.document(&payload);
+    return copier.takePayloads();
+}
+
+bool CompactInPlace(std::string& text) {
+    Copier copier(text);
+    if (!copier.document(nullptr, /*objects=*/false)) return false;
+    text.resize(copier.writtenOver());
+    return true;
 }
 
 void AppendCompactElements(const std::string& text, const std::vector<std::size_t>& places, std::string& out) {

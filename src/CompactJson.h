@@ -23,7 +23,16 @@ using PayloadText = std::function<void(std::string_view text, std::string& out)>
 
 // Appends the compact form of text to out; with payload, each text
 // "payload" member of a top-level object holds payload(its text) instead.
-void AppendCompact(const std::string& text, std::string& out, const PayloadText& payload = {});
+// Returns where those texts stand in out, as written there.
+std::vector<std::pair<std::size_t, std::size_t>> AppendCompact(const std::string& text, std::string& out,
+                                                               const PayloadText& payload = {});
+
+// The compact form written over text itself, which becomes it, with no
+// second copy, for a text whose value is no object (an object's payload
+// grows when it is decoded); false, and text untouched, for an object. A
+// text it would not read throws as above, and is then left written over in
+// part.
+bool CompactInPlace(std::string& text);
 
 // Appends the elements of the top-level array at the given places, in that
 // order, as one compact array. The whole text is checked all the same. A

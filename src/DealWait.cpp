@@ -96,7 +96,7 @@ private:
     // for the progress line: the reply is read once.
     Outcome ReadingState(const Exchange& exchange) {
         Outcome out = PaidReply(exchange);
-        state = ForTerminal(StateShown(*out.debug->payload));
+        state = ForTerminal(StateShown(ShownPayload(out, exchange)));
         return out;
     }
 

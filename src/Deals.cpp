@@ -3,9 +3,11 @@
 #include "CommandCall.h"
 #include "DealValues.h"
 #include "DealWait.h"
+#include "JsonOutput.h"
 #include "NoReply.h"
 #include "ShellWords.h"
 #include "Send.h"
+#include "base64.h"
 #include "urlEncode.h"
 
 namespace {
@@ -17,6 +19,8 @@ constexpr char kCancelPath[] = "/api/v1/deal/cancel";
 constexpr char kFeedbackPath[] = "/api/v1/deal/feedback?server=";
 constexpr char kUtc[] = " UTC";
 const char* const kPaidWords[] = {"Paid", "Completed", "Executed"};
+// How much of a payload is decoded at a time to look for them.
+constexpr std::size_t kDecodedPaidPart = 1 << 16;
 
 bool IsAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -97,31 +101,97 @@ ApiRequest DealLookupRequest(const std::string& address, const std::string& deal
     return JsonRequest("POST", address, kStatusPath, ordered_json{{"address", deal}});
 }
 
-bool NamesPaidState(const std::string& decoded) {
+namespace {
+
+// The longest paid word and the character before it.
+constexpr std::size_t kPaidWindow = 10;
+
+// A paid word in text starting at from or later; a word that ends the text
+// counts only when the text is the end of the whole (endsWhole).
+bool PaidWordIn(std::string_view text, std::size_t from, bool endsWhole) {
     for (const char* word : kPaidWords) {
         const std::size_t length = std::char_traits<char>::length(word);
-        for (std::size_t at = decoded.find(word); at != std::string::npos; at = decoded.find(word, at + 1)) {
-            const bool startsWord = at == 0 || !IsAsciiAlnum(decoded[at - 1]);
-            const bool endsWord = at + length == decoded.size() || !IsAsciiAlnum(decoded[at + length]);
+        for (std::size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1)) {
+            const bool startsWord = at == 0 || !IsAsciiAlnum(text[at - 1]);
+            const bool endsText = at + length == text.size();
+            const bool endsWord = endsText ? endsWhole : !IsAsciiAlnum(text[at + length]);
             if (startsWord && endsWord) return true;
         }
     }
     return false;
 }
 
+// The same over base64 decoded in parts: the last few characters of each
+// part are looked at again with the next one.
+bool NamesPaidStateDecoded(std::string_view base64) {
+    std::string window;
+    std::size_t from = 0;
+    bool found = false;
+    base64_decode_in_parts(base64, kDecodedPaidPart, window, [&] {
+        found = found || PaidWordIn(window, from, false);
+        if (window.size() <= kPaidWindow) return;
+        window.erase(0, window.size() - kPaidWindow);
+        from = 1;  // the first character only tells where a word starts
+    });
+    return found || PaidWordIn(window, from, true);
+}
+
+}  // namespace
+
+bool NamesPaidState(const std::string& decoded) { return PaidWordIn(decoded, 0, true); }
+
 Pieces StatusDebugLines(const Exchange& exchange) {
     return {{"command line\n" + exchange.commandLine + "\n"}, ReplyPiece(), {"\n"}};
 }
 
+namespace {
+
+// With --json: the line from one scan and one decoding, and the text never made.
+Outcome StatusLine(const Exchange& exchange, bool checkPaid) {
+    bool isPayment = false;
+    JsonLineReply read = ReadJsonLine(exchange.reply, PayloadForm::kDecoded, [&](std::string_view decoded) {
+        isPayment = checkPaid && PaidWordIn(decoded, 0, true);
+    });
+    // Refused as the text refuses it; the payload is the last text one, unless
+    // one of another kind comes after it.
+    static_cast<void>(TextMember(read.data, "payload"));
+    if (!Member(read.data, "payload").is_string()) isPayment = false;
+    Outcome out{std::move(read.line), checkPaid && !isPayment ? 1 : 0};
+    out.json = JsonView{PayloadForm::kDecoded, std::nullopt, /*made=*/true};
+    return out;
+}
+
+}  // namespace
+
+// The payload and an empty line; --debug shows the payload with its line end.
+// A payload that stands in the reply as it is stays there, decoded only as
+// the road needs it.
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
-    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
-    std::string decoded = DecodedPayload(envelope);
-    const bool isPayment = NamesPaidState(decoded);
-    Outcome out{Joined({decoded, "\n\n"}), checkPaid && !isPayment ? 1 : 0};
-    decoded += '\n';
-    out.debug = DebugView{true, kTheReply, std::move(decoded)};
+    if (exchange.showsJson) return StatusLine(exchange, checkPaid);
+    EnvelopeReply envelope = LocateEnvelope(exchange.reply);
+    Outcome out{"\n\n", 0};
+    bool isPayment = false;
+    if (const std::optional<ReplySpan> base64 = LocatedPayload(envelope)) {
+        out.decodedHead = base64;
+        isPayment = checkPaid && NamesPaidStateDecoded(
+                                     std::string_view(exchange.reply).substr(base64->from, base64->to - base64->from));
+    } else {
+        const std::string decoded = DecodedPayload(envelope);
+        isPayment = NamesPaidState(decoded);
+        out.text = Joined({decoded, out.text});
+    }
+    out.code = checkPaid && !isPayment ? 1 : 0;
+    out.debug = DebugView{true, kTheReply, kTheReply, /*payloadIsText=*/true};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
+}
+
+std::string ShownPayload(const Outcome& status, const Exchange& exchange) {
+    if (status.json && status.json->made) {
+        EnvelopeReply envelope = ParseEnvelope(exchange.reply);
+        return DecodedPayload(envelope);
+    }
+    return TextOf(status, exchange.reply);
 }
 
 // ---- complete, cancel, negative feedback

@@ -28,6 +28,9 @@ ApiRequest DealLookupRequest(const std::string& address, const std::string& deal
 Pieces StatusDebugLines(const Exchange& exchange);
 // With checkPaid, the exit code tells a paid deal (0) from any other (1).
 Outcome StatusReply(const Exchange& exchange, bool checkPaid);
+// The payload a status outcome shows (and an empty line after it), before
+// the road, also when the outcome is already its --json line.
+std::string ShownPayload(const Outcome& status, const Exchange& exchange);
 // True when "Paid", "Completed" or "Executed" stands in the text as a whole word.
 bool NamesPaidState(const std::string& decoded);
 

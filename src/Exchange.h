@@ -8,6 +8,9 @@ struct Exchange {
     std::string reply;
     // Why the reply is empty, for standard error; "" when it is not.
     std::string whyEmpty = {};
+    // The run shows the --json line in place of the text (the road sets it):
+    // a reply half may make the line at once rather than a text.
+    bool showsJson = false;
     // The proxy variable curl took for the request; "" for none.
     std::string proxyVariable = {};
 };

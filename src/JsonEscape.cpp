@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "PlainBytes.h"
 #include "Utf8.h"
 
 namespace {
@@ -36,12 +37,8 @@ std::size_t AsciiSize(unsigned char c) {
 template <class Copy, class Escape, class Replace>
 void Walk(std::string_view text, Copy copy, Escape escape, Replace replace) {
     std::size_t run = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
+    for (std::size_t pos = PlainBytesEnd(text, 0); pos < text.size(); pos = PlainBytesEnd(text, pos)) {
         const auto c = static_cast<unsigned char>(text[pos]);
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-            ++pos;
-            continue;
-        }
         const std::size_t length = c < 0x80 ? 1 : Utf8SequenceLength(text, pos);
         if (length > 1) {
             pos += length;

@@ -1,5 +1,7 @@
 #include "JsonWire.h"
 
+#include <functional>
+
 #include "CompactJson.h"
 #include "Outcome.h"
 #include "Utf8.h"
@@ -73,10 +75,23 @@ std::string SuccessMessageLines(const json& reply) {
 
 std::string DecodedPayload(const json& reply) { return base64_decode(TextMember(reply, "payload")); }
 
-EnvelopeReply ParseEnvelope(const std::string& text) {
+namespace {
+
+// The reply read with its payload text left out of the tree: decoded, or
+// only found where the text stands as it is and locate asks so.
+EnvelopeReply ReadEnvelope(const std::string& text, bool locate) {
     EnvelopeReply envelope;
     std::string rest;
     AppendCompact(text, rest, [&](std::string_view payload, std::string&) {
+        const std::less<const char*> before;
+        const bool inReply = !before(payload.data(), text.data()) && before(payload.data(), text.data() + text.size());
+        if (locate && inReply) {
+            const auto from = static_cast<std::size_t>(payload.data() - text.data());
+            envelope.base64 = ReplySpan{from, from + payload.size()};
+            envelope.payload.reset();
+            return;
+        }
+        envelope.base64.reset();
         // Room for a line end more: deal status shows the text with one.
         std::string& decoded = envelope.payload.emplace();
         decoded.reserve(payload.size() / 4 * 3 + 3);
@@ -86,7 +101,17 @@ EnvelopeReply ParseEnvelope(const std::string& text) {
     return envelope;
 }
 
+}  // namespace
+
+EnvelopeReply ParseEnvelope(const std::string& text) { return ReadEnvelope(text, false); }
+EnvelopeReply LocateEnvelope(const std::string& text) { return ReadEnvelope(text, true); }
+
 // A later "payload" that is no text wins in the tree, as it would have.
+std::optional<ReplySpan> LocatedPayload(const EnvelopeReply& envelope) {
+    if (!Member(envelope.data, "payload").is_string()) return std::nullopt;
+    return envelope.base64;
+}
+
 std::string DecodedPayload(EnvelopeReply& envelope) {
     const json& payload = Member(envelope.data, "payload");
     if (envelope.payload && payload.is_string()) return std::move(*envelope.payload);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ApiRequest.h"
+#include "Outcome.h"
 
 // JSON on the wire: request bodies out, replies in.
 //
@@ -45,9 +46,17 @@ std::string DecodedPayload(const json& reply);
 struct EnvelopeReply {
     json data;
     std::optional<std::string> payload;  // the last text "payload", decoded
+    // Or, from LocateEnvelope, where its base64 stands in the reply when it
+    // holds no escapes (and then payload is absent).
+    std::optional<ReplySpan> base64 = std::nullopt;
 };
 // ParseReply for such a reply.
 EnvelopeReply ParseEnvelope(const std::string& text);
+// The same, but a payload without escapes is only found, not decoded.
+EnvelopeReply LocateEnvelope(const std::string& text);
+// Where the payload that the tree holds stands in the reply, when
+// LocateEnvelope found it there; otherwise DecodedPayload tells it.
+std::optional<ReplySpan> LocatedPayload(const EnvelopeReply& envelope);
 // DecodedPayload of the reply the envelope was read from; the decoded text
 // is moved out.
 std::string DecodedPayload(EnvelopeReply& envelope);

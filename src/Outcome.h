@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,8 @@ struct JsonView {
     PayloadForm form = PayloadForm::kDecoded;
     // Only these elements of a list reply; absent: the whole reply.
     std::optional<std::vector<std::size_t>> places = std::nullopt;
+    // The half made the line already: it is the text.
+    bool made = false;
 };
 
 // A text of the --debug block: its own, or the reply itself (kTheReply),
@@ -34,22 +37,42 @@ struct DebugView {
     bool payloadIsText = false;
 };
 
+// A stretch of the reply, by its places.
+struct ReplySpan {
+    std::size_t from = 0, to = 0;
+};
+
 // A piece of what an outcome prints before or after its text: a text of its
-// own, or the reply the outcome holds, which --debug may show twice and which
-// is copied never.
+// own, or what the outcome holds, which is copied never: the reply (--debug
+// may show it twice), a stretch of the reply's base64 decoded as it is
+// written, or the outcome's text without its last line end.
 struct Piece {
-    std::string text;
-    bool isReply = false;
+    enum class Of { kOwn, kReply, kDecoded, kTextLine };
+    std::string text = {};
+    Of of = Of::kOwn;
+    ReplySpan span = {};  // kDecoded: the base64
 };
 using Pieces = std::vector<Piece>;
-inline Piece ReplyPiece() { return {"", true}; }
-// The pieces as one text, with the reply in place.
-std::string Flattened(const Pieces& pieces, const std::string& reply);
+inline Piece ReplyPiece() { return {"", Piece::Of::kReply}; }
+inline Piece DecodedPiece(ReplySpan base64) { return {"", Piece::Of::kDecoded, base64}; }
+inline Piece TextLinePiece() { return {"", Piece::Of::kTextLine}; }
+// Hands the pieces to put one after the other, with the reply and the text in
+// place; a decoded stretch comes in parts of at most 64 KiB, none of which
+// splits a UTF-8 sequence.
+void ForEachPrinted(const Pieces& pieces, const std::string& reply, const std::string& text,
+                    const std::function<void(std::string_view)>& put);
+// The pieces as one text.
+std::string Flattened(const Pieces& pieces, const std::string& reply, const std::string& text = "");
 
 // What a command prints and the exit code it ends with.
 struct Outcome {
     std::string text;
     int code = 0;
+    // Set: the text is this stretch of the reply's base64, decoded, then
+    // text. The road decodes it into the reply's own room when nothing shows
+    // the reply after it, and otherwise as it is written: a large payload is
+    // never held twice.
+    std::optional<ReplySpan> decodedHead = std::nullopt;
     // --debug lines that come before everything else.
     Pieces preface = {};
     // For an outcome of a reply: what the road adds with --debug and shows
@@ -69,8 +92,11 @@ struct Outcome {
 // with "+" would be copied into a buffer of twice its size.
 std::string Joined(std::initializer_list<std::string_view> texts);
 
-// All an outcome prints on standard output, in order.
+// All an outcome prints on standard output, in order, once the road has
+// delivered it (its decodedHead resolved).
 std::string PrintedText(const Outcome& out);
+// The text of an outcome that a reply half made from reply, before the road.
+std::string TextOf(const Outcome& out, const std::string& reply);
 
 // An error that ends the run: main prints its message as one line and exits 1,
 // after the preface (--debug lines already decided), and the reason, when

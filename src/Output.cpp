@@ -27,7 +27,7 @@ void OpenOnNullDevice(int target) {
 
 }  // namespace
 
-int WriteAll(int fd, const std::string& text) {
+int WriteAll(int fd, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -39,15 +39,16 @@ int WriteAll(int fd, const std::string& text) {
     return 0;
 }
 
-int TryEmit(const std::string& text) {
+int TryEmit(std::string_view text) {
     static const bool toTerminal = isatty(STDOUT_FILENO) == 1;
     if (!toTerminal) return WriteAll(STDOUT_FILENO, text);
     int error = 0;
-    ForTerminalInPieces(text, [&](const std::string& piece) { return (error = WriteAll(STDOUT_FILENO, piece)) == 0; });
+    ForTerminalInPieces(std::string(text),
+                        [&](const std::string& piece) { return (error = WriteAll(STDOUT_FILENO, piece)) == 0; });
     return error;
 }
 
-void Emit(const std::string& text) {
+void Emit(std::string_view text) {
     if (const int error = TryEmit(text)) throw WriteError(error);
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // All of text to the descriptor, partial writes gone on from: 0, or the
 // errno of the write that failed.
-int WriteAll(int fd, const std::string& text);
+int WriteAll(int fd, std::string_view text);
 
 // Writes the text to standard output, all of it; on a terminal, control
 // characters are written as "?" (ForTerminal). Throws WriteError when the
 // text cannot be written.
-void Emit(const std::string& text);
+void Emit(std::string_view text);
 // Emit that reports instead of throwing: 0, or the errno of the failed write.
-int TryEmit(const std::string& text);
+int TryEmit(std::string_view text);
 
 // Standard output is where results go: a run that cannot write there must
 // not send anything. Throws WriteError when descriptor 1 is closed, and opens

@@ -7,6 +7,7 @@
 #include "NotJson.h"
 #include "Replace.h"
 #include "ShowDebug.h"
+#include "base64.h"
 
 namespace {
 
@@ -15,8 +16,27 @@ Piece Shown(DebugPart& part) { return part ? Piece{std::move(*part)} : ReplyPiec
 
 bool ShowsReply(const Pieces& pieces) {
     for (const Piece& piece : pieces)
-        if (piece.isReply) return true;
+        if (piece.of == Piece::Of::kReply || piece.of == Piece::Of::kDecoded) return true;
     return false;
+}
+
+// The decoded payload that heads the text, decoded into the reply's own room
+// (the decoding never overtakes the reading), which then holds the text.
+void DecodeInPlace(Outcome& out, std::string& reply) {
+    const ReplySpan base64 = *out.decodedHead;
+    out.decodedHead.reset();
+    const std::string_view encoded = std::string_view(reply).substr(base64.from, base64.to - base64.from);
+    reply.resize(base64_decode(encoded, &reply[0]));
+    reply += out.text;
+    out.text = std::move(reply);
+}
+
+// The debug block's payload: the text without its last line end, or what the
+// half made for it.
+Pieces DebugPayload(DebugView& view, const Outcome& out) {
+    if (!view.payloadIsText) return {Shown(view.payload)};
+    if (out.decodedHead) return {DecodedPiece(*out.decodedHead), TextLinePiece()};
+    return {TextLinePiece()};
 }
 
 // The outcome as the run shows it: its --json line, or its text and the debug
@@ -24,18 +44,30 @@ bool ShowsReply(const Pieces& pieces) {
 // otherwise be held several times over.
 void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     if (context.json && out.json) {
-        std::string().swap(out.text);
+        if (!out.json->made) std::string().swap(out.text);
+        out.decodedHead.reset();
         out.debug.reset();
         const JsonView& view = *out.json;
-        out.text =
-            view.places ? ElementsJsonLine(exchange.reply, *view.places) : ReplyJsonLine(exchange.reply, view.form);
+        // The reply is shown nowhere else: the line may take its room.
+        if (view.places)
+            out.text = ElementsJsonLine(exchange.reply, *view.places);
+        else if (!view.made)
+            out.text = ShowsReply(out.preface) ? ReplyJsonLine(exchange.reply, view.form)
+                                               : TakenJsonLine(exchange.reply, view.form);
     } else if (context.isDebug && out.debug) {
         DebugView& view = *out.debug;
-        Piece payload = view.payloadIsText ? Piece{out.text.substr(0, out.text.size() - 1)} : Shown(view.payload);
+        Pieces payload = DebugPayload(view, out);
         out.tail = DebugBlockPieces(context.invocation, exchange.commandLine, Shown(view.result), view.success,
                                     std::move(payload));
     }
     out.debug.reset();
+    // With --debug the decoded head is written as it is decoded, from the
+    // reply that the block shows anyway.
+    if (out.decodedHead && (ShowsReply(out.preface) || ShowsReply(out.tail))) {
+        out.preface.push_back(DecodedPiece(*out.decodedHead));
+        out.decodedHead.reset();
+    }
+    if (out.decodedHead) DecodeInPlace(out, exchange.reply);
     if (ShowsReply(out.preface) || ShowsReply(out.tail)) out.reply = std::move(exchange.reply);
 }
 
@@ -79,6 +111,7 @@ Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf&
 Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface) {
     Pieces lines = preface && context.isDebug ? preface(exchange) : Pieces();
     RequireReply(exchange, lines);
+    exchange.showsJson = context.json;
     return Reading(context, exchange, [&] {
         Outcome out = Rendered(render, exchange, lines);
         out.preface = std::move(lines);

@@ -38,17 +38,20 @@ std::string base64_decode(std::string_view encoded) {
 }
 
 void base64_decode(std::string_view encoded, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + encoded.size() / 4 * 3 + 2);
+    out.resize(start + base64_decode(encoded, &out[start]));
+}
+
+std::size_t base64_decode(std::string_view encoded, char* out) {
     const auto& t = DecodeTables();
     const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
     const std::size_t size = encoded.size();
-
-    const std::size_t start = out.size();
-    out.resize(start + size / 4 * 3 + 2);
-    char* const first = &out[start];
-    char* o = first;
+    char* o = out;
     std::size_t i = 0;
     // Whole groups up to the first one holding "=" or another byte outside
-    // the alphabet; one pass, no separate scan for the end.
+    // the alphabet; one pass, no separate scan for the end. A group is read
+    // whole before its bytes are written over it.
     for (; i + 4 <= size; i += 4) {
         const std::uint32_t v = t[0][in[i]] | t[1][in[i + 1]] | t[2][in[i + 2]] | t[3][in[i + 3]];
         if (v & kNotInAlphabet) break;
@@ -63,5 +66,20 @@ void base64_decode(std::string_view encoded, std::string& out) {
     for (; rest < 3 && i + rest < size && !(t[rest][in[i + rest]] & kNotInAlphabet); ++rest) v |= t[rest][in[i + rest]];
     if (rest >= 2) *o++ = static_cast<char>(v >> 16);
     if (rest == 3) *o++ = static_cast<char>(v >> 8);
-    out.resize(start + static_cast<std::size_t>(o - first));
+    return static_cast<std::size_t>(o - out);
+}
+
+// A part decoded short of its whole groups held the stop: nothing after it
+// counts.
+void base64_decode_in_parts(std::string_view encoded, std::size_t partSize, std::string& held,
+                            const std::function<void()>& take) {
+    for (std::size_t at = 0; at < encoded.size(); at += partSize) {
+        const std::string_view part = encoded.substr(at, partSize);
+        const std::size_t kept = held.size();
+        held.resize(kept + part.size() / 4 * 3 + 2);
+        const std::size_t size = base64_decode(part, &held[kept]);
+        held.resize(kept + size);
+        if (size > 0) take();
+        if (size < part.size() / 4 * 3 || part.size() % 4 != 0) return;
+    }
 }

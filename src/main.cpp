@@ -56,8 +56,8 @@ Outcome Run(const LineReading& reading, int argc, char** argv) {
     return RunCommandLine(reading, context);
 }
 
-void EmitPieces(const Pieces& pieces, const std::string& reply) {
-    for (const Piece& piece : pieces) Emit(piece.isReply ? reply : piece.text);
+void EmitPieces(const Pieces& pieces, const Outcome& out) {
+    ForEachPrinted(pieces, out.reply, out.text, [](std::string_view part) { Emit(part); });
 }
 
 // The text of an error line in the run's form: none for a failure that only
@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
         json = reading.has(kJsonOption);
         CheckStandardDescriptors();
         const Outcome out = Run(reading, argc, argv);
-        EmitPieces(out.preface, out.reply);
+        EmitPieces(out.preface, out);
         Emit(out.text);
-        EmitPieces(out.tail, out.reply);
+        EmitPieces(out.tail, out);
         ReportReason(out.reason);
         return out.code;
     } catch (const WriteError& e) {

@@ -34,6 +34,17 @@ TEST(CompactJson, CopiesInTheLibrarysForm) {
     }
 }
 
+// Written over itself, a text that is no object becomes the same copy; an
+// object, whose payloads a line rewrites, is left as it is.
+TEST(CompactJson, CopiesOverItselfTheSame) {
+    for (const CopyCase& c : kCopies) {
+        std::string text = c.text;
+        const bool isObject = c.compact[0] == '{';
+        EXPECT_EQ(CompactInPlace(text), !isObject) << c.name;
+        EXPECT_EQ(text, isObject ? c.text : c.compact) << c.name;
+    }
+}
+
 const char* const kRefused[] = {
     "",
     "[1,]",
