@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "Base64Wide.h"
+
 namespace {
 
 const std::string base64_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -44,6 +46,12 @@ void base64_decode(std::string_view encoded, std::string& out) {
 }
 
 std::size_t base64_decode(std::string_view encoded, char* out) {
+    const std::size_t read = Base64WideBlocks(reinterpret_cast<const unsigned char*>(encoded.data()),
+                                              encoded.size(), out);
+    return read / 4 * 3 + base64_decode_by_table(encoded.substr(read), out + read / 4 * 3);
+}
+
+std::size_t base64_decode_by_table(std::string_view encoded, char* out) {
     const auto& t = DecodeTables();
     const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
     const std::size_t size = encoded.size();
