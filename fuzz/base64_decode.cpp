@@ -32,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     FUZZ_REQUIRE(decoded == base64_decode(input.substr(0, scanned)));
     FUZZ_REQUIRE(decoded.size() == scanned / 4 * 3 + (scanned % 4 ? scanned % 4 - 1 : 0));
 
+    // The wide blocks decode what the table does, over the text itself too.
+    std::string table(input.size() / 4 * 3 + 2, '\0');
+    table.resize(base64_decode_by_table(input, &table[0]));
+    FUZZ_REQUIRE(decoded == table);
+    std::string inPlace = input;
+    inPlace.resize(base64_decode(inPlace, &inPlace[0]));
+    FUZZ_REQUIRE(decoded == inPlace);
+
     // A valid encoding gives the bytes back, padded or not.
     FUZZ_REQUIRE(base64_decode(Encode(input, true)) == input);
     FUZZ_REQUIRE(base64_decode(Encode(input, false)) == input);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "Base64Wide.h"
+
 namespace {
 
 const std::string base64_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -10,6 +12,9 @@ const std::string base64_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
 // A byte outside the alphabet sets bits above the 24 that four characters
 // fill, so one test tells whether a whole group is in the alphabet.
 constexpr std::uint32_t kNotInAlphabet = 0xFF000000u;
+
+// Characters decoded into each part of the room that base64_decode takes.
+constexpr std::size_t kRoomPart = 1 << 16;
 
 // For each place in a group of four: byte -> its 6-bit value already shifted
 // to that place, built once from the alphabet.
@@ -37,13 +42,20 @@ std::string base64_decode(std::string_view encoded) {
     return out;
 }
 
+// The room is taken in parts, each filled while it is still in the cache:
+// one resize of the whole would write a large text twice.
 void base64_decode(std::string_view encoded, std::string& out) {
-    const std::size_t start = out.size();
-    out.resize(start + encoded.size() / 4 * 3 + 2);
-    out.resize(start + base64_decode(encoded, &out[start]));
+    out.reserve(out.size() + encoded.size() / 4 * 3 + 2);
+    base64_decode_in_parts(encoded, kRoomPart, out, [] {});
 }
 
 std::size_t base64_decode(std::string_view encoded, char* out) {
+    const std::size_t read = Base64WideBlocks(reinterpret_cast<const unsigned char*>(encoded.data()),
+                                              encoded.size(), out);
+    return read / 4 * 3 + base64_decode_by_table(encoded.substr(read), out + read / 4 * 3);
+}
+
+std::size_t base64_decode_by_table(std::string_view encoded, char* out) {
     const auto& t = DecodeTables();
     const auto* in = reinterpret_cast<const unsigned char*>(encoded.data());
     const std::size_t size = encoded.size();

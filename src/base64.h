@@ -13,6 +13,9 @@ void base64_decode(std::string_view encoded, std::string& out);
 // The same, written at out, which may be the text itself or lie before it
 // (the decoding never overtakes the reading); returns how many bytes it wrote.
 std::size_t base64_decode(std::string_view encoded, char* out);
+// The same with the table alone, 4 characters at a time: what the wide
+// blocks of the above are held to, and where they leave off.
+std::size_t base64_decode_by_table(std::string_view encoded, char* out);
 // The same in parts: each part of at most partSize characters (a multiple
 // of 4) is decoded onto the end of held, then take looks at held and erases
 // what it is done with; what it leaves stays before the next part. A long
