@@ -35,8 +35,8 @@ std::string DroppedBecause(Drop cause, const std::string& kept) {
     return "kept in " + kept;
 }
 
-Reply NotSaved(const std::string& error, const std::string& path) {
-    return Failure(500, "state not saved: " + error, HtmlPayloads(path));
+Reply NotSaved(const std::string& error, bool html) {
+    return Failure(500, "state not saved: " + error, html);
 }
 
 // The record of a change; empty if it cannot be made (out of memory), which fails the save.
@@ -71,7 +71,7 @@ Reply Service::Serve(const std::string& method, const std::string& path, const Q
     if (options_.autoPay) SettleDue(r.now);
     Pending me;
     Reply reply = route.read ? Read(route, r, me) : Write(route, r, me);
-    if (std::string error = Saved(me); !error.empty()) return NotSaved(error, path);
+    if (std::string error = Saved(me); !error.empty()) return NotSaved(error, route.html);
     CompactIfDue();
     return reply.make ? reply.make() : reply;
 }
