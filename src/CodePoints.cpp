@@ -3,8 +3,6 @@
 #include <unictype.h>
 #include <uniwidth.h>
 
-
-
 namespace {
 
 constexpr std::uint32_t kZeroWidthNonJoiner = 0x200C, kZeroWidthJoiner = 0x200D;

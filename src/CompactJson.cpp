@@ -18,7 +18,7 @@ constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
 // No double reaches 10^309, so an integer of fewer digits always fits one.
 constexpr std::size_t kDigitsThatFit = 308;
 
-[[noreturn]] void NotJson() { throw InvalidResponse("not JSON"); }
+[[noreturn]] void NotJson() { throw NotJsonResponse(); }
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -13,7 +13,7 @@
 // The text is checked as the library reads it (UTF-8 in strings, escapes,
 // number forms, a byte order mark at the start, nothing after the value;
 // a number too large for a double is refused as the library refuses it).
-// A text it would not read throws InvalidResponse("not JSON"); one nested
+// A text it would not read throws NotJsonResponse(); one nested
 // deeper than kMaxReplyDepth, InvalidResponse("nested too deeply").
 
 // What a text "payload" member of a top-level object becomes, from its text

@@ -46,7 +46,7 @@ void RequireReadableDepth(const std::string& text) {
 json ParseReply(const std::string& text) {
     RequireReadableDepth(text);
     json reply = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (reply.is_discarded()) throw InvalidResponse("not JSON");
+    if (reply.is_discarded()) throw NotJsonResponse();
     return reply;
 }
 

@@ -126,7 +126,7 @@ std::size_t ForEachElement(const std::string& text, const std::function<void(jso
     RequireReadableDepth(text);
     ElementEvents events(each);
     json::sax_parse(text, &events);
-    if (events.failed()) throw InvalidResponse("not JSON");
+    if (events.failed()) throw NotJsonResponse();
     if (!events.isList()) throw InvalidResponse(notList);
     return events.count();
 }

@@ -8,7 +8,7 @@
 // never held whole as a tree (a tree of small records takes several times
 // the text). Calls each with every element in order and returns how many
 // there were; a reply that is null is a list of none. A reply that is not
-// JSON throws InvalidResponse("not JSON"), one nested too deeply
+// JSON throws NotJsonResponse(), one nested too deeply
 // InvalidResponse("nested too deeply"), and any other value
 // InvalidResponse(notList).
 std::size_t ForEachElement(const std::string& text, const std::function<void(json&& element)>& each,

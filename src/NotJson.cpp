@@ -7,12 +7,11 @@
 
 namespace {
 
-constexpr char kNotJson[] = "not JSON";
 constexpr char kMore[] = "\xe2\x80\xa6";  // U+2026
 
 }  // namespace
 
-bool IsNotJson(const Failure& failure) { return failure.what() == std::string(InvalidResponse(kNotJson).what()); }
+bool IsNotJson(const Failure& failure) { return failure.what() == std::string(NotJsonResponse().what()); }
 
 std::string ReplyBeginning(const std::string& reply) {
     std::size_t end = 0;

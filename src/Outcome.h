@@ -123,3 +123,5 @@ private:
 
 // A reply that is not what the command can read.
 Failure InvalidResponse(const std::string& why);
+// The refusal of a reply that is not JSON at all, whichever reader finds it.
+Failure NotJsonResponse();
