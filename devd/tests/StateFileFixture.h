@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DevdFixture.h"
+#include "TempDir.h"
 
 namespace devd_test {
 
@@ -42,13 +43,7 @@ protected:
         EXPECT_EQ(service->StateJson(), state);
     }
     std::string Text() const { return TextOf(file); }
-    static std::string TextOf(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Write(const std::string& text) const { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
+    void Write(const std::string& text) const { WriteText(file, text); }
     // The file's lines, without their newlines; and a file of such lines.
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
