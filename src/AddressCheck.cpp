@@ -5,6 +5,7 @@
 
 #include "Outcome.h"
 #include "TextPrefix.h"
+#include "UrlAuthority.h"
 #include "Utf8.h"
 
 namespace {
@@ -13,7 +14,6 @@ const char* const kSchemes[] = {"http://", "https://"};
 constexpr std::size_t kPortDigits = 5;
 // Host prefixes from which curl guesses a protocol when the URL has no scheme.
 const char* const kGuessedPrefixes[] = {"ftp.", "dict.", "ldap.", "imap.", "pop3.", "smtp."};
-
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -87,9 +87,7 @@ bool HasStrayBrackets(const std::string& address, std::size_t hostStart) {
 // The host of an address without a scheme, after any "user:password@".
 bool NamesGuessedProtocol(const std::string& address, std::size_t hostStart) {
     if (hostStart != 0) return false;
-    const std::size_t authorityEnd = address.find_first_of("/?#");
-    const std::size_t at = address.rfind('@', authorityEnd);
-    const std::size_t host = at == std::string::npos ? 0 : at + 1;
+    const std::size_t host = AuthorityOf(address, 0).host;
     for (const char* prefix : kGuessedPrefixes)
         if (StartsWithNoCase(address, host, prefix)) return true;
     return false;
@@ -103,12 +101,9 @@ bool IsPort(const std::string& text) {
     return port >= 1 && port <= kMaxPort;
 }
 
-// The host and port between the scheme and the path, after any
-// "user:password@": a host, then perhaps ":" and a port.
+// The host and port of the authority: a host, then perhaps ":" and a port.
 bool HasHostAndPort(const std::string& address, std::size_t hostStart) {
-    const std::size_t authorityEnd = std::min(address.find_first_of("/?#", hostStart), address.size());
-    const std::size_t at = address.rfind('@', authorityEnd);
-    const std::size_t host = at == std::string::npos || at < hostStart ? hostStart : at + 1;
+    const auto [host, authorityEnd] = AuthorityOf(address, hostStart);
     const std::size_t bracketEnd = BracketedHostEnd(address, host);
     const std::size_t colon = address.find(':', bracketEnd);
     const std::size_t hostEnd = std::min(colon, authorityEnd);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TextPrefix.h"
+#include "UrlAuthority.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ constexpr unsigned kIpv4Bits = 32;
 std::string UrlHost(const std::string& url) {
     const std::size_t scheme = url.find("://");
     const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
-    const std::size_t at = url.rfind('@', end);
-    const std::size_t host = at == std::string::npos || at < start ? start : at + 1;
+    const auto [host, end] = AuthorityOf(url, start);
     if (host < end && url[host] == '[') return url.substr(host + 1, url.find_first_of("%]", host) - host - 1);
     return url.substr(host, std::min(url.find(':', host), end) - host);
 }
