@@ -23,7 +23,6 @@ namespace {
 constexpr int kTickMs = 100;           // how often deadlines are checked
 constexpr int kAcceptPauseMs = 100;    // after running out of descriptors
 constexpr int kSpareDescriptors = 64;  // for the state file, logs and the like
-constexpr size_t kReadSize = 65536;    // a body of 1 MB in 16 reads
 constexpr int kReadsAtOnce = 4;        // of one connection, before the others' turn
 
 int MaxOpen() {

@@ -2,6 +2,7 @@
 // waits for a request, a worker while it serves one.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "RequestReader.h"
@@ -9,6 +10,10 @@
 namespace devd {
 
 using Clock = std::chrono::steady_clock;
+
+// What is read of a connection at a time, by the acceptor and by a worker:
+// a body of 1 MB in 16 reads.
+constexpr size_t kReadSize = 65536;
 
 struct Client {
     int fd = -1;

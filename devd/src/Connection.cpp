@@ -15,8 +15,6 @@ namespace devd {
 
 namespace {
 
-constexpr size_t kReadSize = 65536;
-
 void AddressOf(int sock, bool peer, std::string& ip, int& port) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
