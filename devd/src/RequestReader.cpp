@@ -214,7 +214,7 @@ bool RequestReader::RequestLine(std::string_view line) {
     return true;
 }
 
-// field-name ":" OWS field-value OWS, as in the headers and in a chunked body's trailer.
+// field-name ":" OWS field-value OWS
 bool RequestReader::FieldLine(std::string_view line, std::string_view& name, std::string_view& value) {
     if (IsSpace(line.front())) {
         Refuse(400, "bad request: a folded header line (obs-fold)");
