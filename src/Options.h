@@ -37,6 +37,9 @@ struct Option {
     const ValueWords* values = nullptr;
     // What the completions say of it where no help screen describes it.
     std::string description = {};
+    // It may stand before the command words, as the global options do, and
+    // its value is one word: a number of seconds, never a text of several.
+    bool beforeCommand = false;
 
     // Every spelling, the one whose value wins last: short, alias, long.
     std::vector<std::string> spellings() const;
@@ -61,6 +64,7 @@ constexpr char kHelpOption[] = "--help";
 constexpr char kVersionOption[] = "--version";
 constexpr char kTimeoutOption[] = "--timeout";
 constexpr char kJsonOption[] = "--json";
+constexpr char kDetailedExitOption[] = "--detailed-exit";
 
 // The spellings whose next token is message text, read from the command table.
 const std::vector<std::string>& MessageSpellings();

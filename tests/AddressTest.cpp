@@ -14,6 +14,7 @@ namespace {
 struct AddressCase {
     std::string address;
     bool refused;
+    std::string shown = "";  // how the refusal writes it, where not as given: its password hidden
 };
 
 const AddressCase kAddresses[] = {
@@ -38,7 +39,12 @@ const AddressCase kAddresses[] = {
     {"127.0.0.1:", true},
     {"127.0.0.1:+80", true},
     {"127.0.0.1:P:P", true},
-    {"http://u:p@127.0.0.1:bar", true},
+    {"http://u:p@127.0.0.1:bar", true, "http://u:***@127.0.0.1:bar"},
+    // A query or a fragment would take every request path after it.
+    {"http://127.0.0.1:P/dev/v1/deal/pay?", true},
+    {"127.0.0.1:P#frag", true},
+    {"127.0.0.2:P#@127.0.0.1:P", true},
+    {"127.0.0.1:P/a?b=c", true},
     {"[::1]:x", true},
     {"[::1]x", true},
     {"::1", true},
@@ -98,7 +104,8 @@ TEST(DaemonAddress, RefusedBeforeAnythingIsSent) {
         SCOPED_TRACE(testing::PrintToString(address));
         const std::size_t before = daemon.requests().size();
         const CliRun run = RunCli(AtDaemon(address, {"--timeout", "5", "deal", "status", "X"}));
-        const std::string refusal = "invalid daemon address: " + address + "\n";
+        const std::string refusal =
+            "invalid daemon address: " + (c.shown.empty() ? address : WithPort(c.shown, daemon.port())) + "\n";
         if (c.refused) {
             EXPECT_EQ(run.out, refusal);
             EXPECT_EQ(run.code, 1);

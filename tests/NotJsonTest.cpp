@@ -37,9 +37,10 @@ const RunCase kRuns[] = {
     {"deal status", {"deal", "status", "X"}, kNotJson},
     {"the lookup of deal complete", {"deal", "complete", "X"}, kNotJson},
     {"account status", {"account", "status", "X"}, kNotJson},
-    {"--json: its line unchanged", {"--json", "deal", "status", "X"},
-     R"({"error":"Invalid response from the server: not JSON"})"
-     "\n"},
+    // "@" stands for the daemon's address.
+    {"--json: the reason in its line", {"--json", "deal", "status", "X"},
+     R"({"error":"Invalid response from the server: not JSON","reason":"the reply from @ is not JSON; it begins: )"
+     R"(<html><head><title>Welcome</title></head>?<body>It works!</b)" + std::string(kMore) + "\"}\n"},
 };
 
 TEST(NotJson, StandardErrorShowsHowTheReplyBegins) {
@@ -50,7 +51,9 @@ TEST(NotJson, StandardErrorShowsHowTheReplyBegins) {
         SCOPED_TRACE(c.name);
         const CliRun run = RunCli(AtDaemon(daemon.address(), c.args),
                                   {{"http_proxy", std::nullopt}, {"all_proxy", std::nullopt}, {"ALL_PROXY", std::nullopt}});
-        EXPECT_EQ(run.out, c.out);
+        std::string out = c.out;
+        if (const std::size_t at = out.find('@'); at != std::string::npos) out.replace(at, 1, daemon.address());
+        EXPECT_EQ(run.out, out);
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.err, "velk-cli: the reply from " + daemon.address() +
                                " is not JSON; it begins: <html><head><title>Welcome</title></head>?<body>It works!</b" +
