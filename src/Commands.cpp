@@ -156,19 +156,6 @@ const std::vector<Option>& GlobalOptions() {
     return options;
 }
 
-const std::vector<std::string>& MessageSpellings() {
-    static const std::vector<std::string> spellings = [] {
-        std::vector<std::string> found;
-        for (const Command& command : CommandTable())
-            for (const CommandOption& entry : command.options)
-                if (entry.option.kind == K::kMessage)
-                    for (const std::string& spelling : entry.option.spellings())
-                        if (std::find(found.begin(), found.end(), spelling) == found.end()) found.push_back(spelling);
-        return found;
-    }();
-    return spellings;
-}
-
 std::vector<std::string> AllSpellings() {
     std::vector<std::string> all;
     for (const Option& option : GlobalOptions())

@@ -12,7 +12,7 @@ enum class OptionKind {
     // The next token is its value unless that token is the last, which is
     // the account: a filter that may be left out.
     kOptionalValue,
-    kMessage,  // the next token is the user's own text: never a routing word
+    kMessage,  // the next token is the user's own text, whatever it says
     kHelp,     // shows the command's help screen
     kIgnored,  // accepted, so that it is not refused, but without effect
 };
@@ -65,6 +65,3 @@ constexpr char kVersionOption[] = "--version";
 constexpr char kTimeoutOption[] = "--timeout";
 constexpr char kJsonOption[] = "--json";
 constexpr char kDetailedExitOption[] = "--detailed-exit";
-
-// The spellings whose next token is message text, read from the command table.
-const std::vector<std::string>& MessageSpellings();

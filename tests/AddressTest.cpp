@@ -175,6 +175,31 @@ TEST(DaemonAddress, ARefusedVelkAddressSaysSo) {
     EXPECT_EQ(given.out, "invalid daemon address: host:bar\n");
 }
 
+// A query in the variable would send the lookup to another endpoint: the
+// address is refused, and the daemon hears nothing.
+TEST(DaemonAddress, AQueryFromVelkAddressIsRefused) {
+    StandIn daemon;
+    const std::string address = "http://" + daemon.address() + "/dev/v1/deal/pay?";
+    const CliRun run = RunCli({"deal", "status", "X"}, {{"VELK_ADDRESS", address}});
+    EXPECT_EQ(run.out, "invalid daemon address: " + address + " (from VELK_ADDRESS)\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(daemon.requests().empty());
+}
+
+// The client's own lines never show a password of the address; the debug
+// block's "command:" line is the line as typed.
+TEST(DaemonAddress, APasswordIsHiddenInTheProgramsOwnLines) {
+    const CliRun gone = RunCli({"--address", "user:s3cret@127.0.0.1:1", "deal", "status", "X"});
+    EXPECT_EQ(gone.err, "velk-cli: no reply from user:***@127.0.0.1:1: could not connect\n");
+    StandIn daemon;
+    daemon.script(kLookup, StandIn::Reply{"<html>"});
+    const std::string address = "http://user:s3cret@" + daemon.address();
+    const CliRun page = RunCli({"--address", address, "deal", "status", "X"});
+    EXPECT_EQ(page.err, "velk-cli: the reply from http://user:***@" + daemon.address() + " is not JSON; it begins: <html>\n");
+    const CliRun create = RunCli({"--address", "user:s3cret@127.0.0.1:1", "deal", "create", "-a", "a"});
+    EXPECT_EQ(create.err.find("s3cret"), std::string::npos) << create.err;
+}
+
 // An empty VELK_ADDRESS, like an empty --address, keeps the default.
 TEST(DaemonAddress, EmptyVelkAddressKeepsTheDefault) {
     const FakeCurl silent("printf '%s\\n' \"$@\" > \"$FAKE/args\"\n");

@@ -61,4 +61,27 @@ TEST(NotJson, StandardErrorShowsHowTheReplyBegins) {
     }
 }
 
+// A reply that is JSON but for one thing says which, not "not JSON".
+TEST(NotJson, AnUnreadableReplyNamesItsTrueCause) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"result":{"success":true},"payload":"","n":1e400})", "a number beyond the range of a double"},
+        {R"({"result":{"success":true},"payload":"","n":-1e999})", "a number beyond the range of a double"},
+        {"{\"result\":{\"success\":true},\"payload\":\"\xff\"}", "text that is not UTF-8"},
+        {"<html>", "not JSON"},
+        {R"({"result":)", "not JSON"},
+    };
+    StandIn daemon;
+    for (const auto& [reply, cause] : cases)
+        for (const bool json : {false, true}) {
+            SCOPED_TRACE(reply + (json ? " --json" : ""));
+            daemon.script(kLookup, StandIn::Reply{reply});
+            Args args{"deal", "status", "X"};
+            if (json) args.insert(args.begin(), "--json");
+            const CliRun run = RunCli(AtDaemon(daemon.address(), args));
+            const std::string line = "Invalid response from the server: " + cause;
+            EXPECT_EQ(run.out.rfind(json ? "{\"error\":\"" + line + "\"" : line + "\n", 0), 0u) << run.out;
+            EXPECT_EQ(run.code, 1);
+        }
+}
+
 }  // namespace

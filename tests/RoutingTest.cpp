@@ -64,6 +64,14 @@ const RouteCase kRoutes[] = {
      0,
      "velk-cli: unknown command \"shop\"\n"},
     {{"--debug"}, kNone, "\nUsage: velk-cli [global]", 0},
+    // Help and version where they stand as options, among the leading words
+    // or after them; as another option's value they are that value.
+    {{"deal", "-h", "status", "create"}, kNone, "\nUsage: velk-cli deal create [options]", 0},
+    {{"deal", "--help", "status", "X"}, kNone, "\nUsage: velk-cli deal status ", 0},
+    {{"deal", "status", "--version", "X"}, kNone, "Version: ", 0},
+    {{"--version", "-m", "deal"}, kNone, "Version: ", 0},
+    {{"deal", "cancel", "-m", "--version", "-s", "S", "X"}, kLookup, "no deal found for \"X\"", 1},
+    {{"deal", "cancel", "-m", "--help", "-s", "S", "X"}, kLookup, "no deal found for \"X\"", 1},
     {{"account", "stat", "X"}, kNone, "\nUsage: velk-cli [global]", 0},
 };
 
