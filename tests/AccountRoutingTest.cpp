@@ -106,26 +106,6 @@ TEST(AccountStatusRouting, OtherCommandsOptionsAreRefused) {
     EXPECT_TRUE(daemon.requests().empty());
 }
 
-// A line without the account is refused, no longer sent with the last word
-// in its place ("status", "-f").
-TEST(AccountStatusRouting, MissingAddressIsRefused) {
-    const std::vector<std::pair<Args, std::string>> cases = {
-        {{"account", "status"}, "missing bitcoin address (it comes last: velk-cli account status [options] ADDRESS)\n"},
-        {{"account", "status", "-f"},
-         "missing bitcoin address (it comes last: velk-cli account status [options] ADDRESS)\n"},
-        {{"account", "status", "-i", ""}, "the bitcoin address is empty\n"},
-        {{"account", "update"},
-         "missing bitcoin address (it comes last: velk-cli account update [options] ADDRESS)\n"},
-    };
-    StandIn daemon;
-    for (const auto& [args, line] : cases) {
-        const CliRun run = RunAt(daemon.address(), args);
-        EXPECT_EQ(run.out, line) << Invocation(args);
-        EXPECT_EQ(run.code, 1);
-    }
-    EXPECT_TRUE(daemon.requests().empty());
-}
-
 TEST(AccountStatusRouting, HelpComesBeforeTheActions) {
     const std::vector<std::tuple<Args, EnvChanges, std::string>> cases = {
         {{"account", "status", "--help", "-i", "1Abc"}, {}, "help/AccountStatusHelp.en.txt"},

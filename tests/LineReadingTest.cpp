@@ -106,6 +106,7 @@ const RefusedLine kRefused[] = {
     {{"deal", "status", "-i"}, "missing deal code (it comes last: velk-cli deal status [options] CODE)"},
     {{"account", "status"}, "missing bitcoin address (it comes last: velk-cli account status [options] ADDRESS)"},
     {{"account", "status", "-f"}, "missing bitcoin address (it comes last: velk-cli account status [options] ADDRESS)"},
+    {{"account", "update"}, "missing bitcoin address (it comes last: velk-cli account update [options] ADDRESS)"},
     {{"deal", "complete", "-r", "50", ""}, "the deal code is empty"},
     {{"account", "status", "-i", ""}, "the bitcoin address is empty"},
     {{"deal", "create", "-a", "shop", "-g", ""}, "option -g | --sum has an empty value"},
