@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         ending = e.ending();
     } catch (const std::bad_alloc&) { line = "out of memory"; } catch (const nlohmann::json::exception& e) {
         // A reply the commands failed to check; they refuse what they cannot read themselves.
-        line = "Invalid response from the server: " + LibraryMessage(e);
+        line = InvalidResponse(LibraryMessage(e)).what();
     } catch (const std::exception& e) { line = e.what(); }
     if (const int error = TryEmit(preface + ErrorText(line, reason, json))) ReportWriteError(error);
     ReportReason(reason);
