@@ -7,7 +7,6 @@
 #include "DealWait.h"
 #include "Deals.h"
 #include "NoCommand.h"
-#include "ProgramName.h"
 #include "help.h"
 
 namespace {
@@ -171,23 +170,6 @@ const Option* OptionSpelled(const std::string& token, const Command* command) {
     if (command) return command->find(token);
     for (const Command& each : CommandTable())
         if (const Option* option = each.find(token)) return option;
-    return nullptr;
-}
-
-std::string Command::words() const { return std::string(group) + " " + name; }
-
-std::string Command::seeHelp() const { return std::string("see ") + kProgramName + " " + words() + " --help"; }
-
-std::vector<std::string> Command::spellings() const {
-    std::vector<std::string> all;
-    for (const CommandOption& entry : options)
-        for (std::string& spelling : entry.option.spellings()) all.push_back(std::move(spelling));
-    return all;
-}
-
-const Option* Command::find(const std::string& spelling) const {
-    for (const CommandOption& entry : options)
-        if (entry.option.spelled(spelling)) return &entry.option;
     return nullptr;
 }
 
