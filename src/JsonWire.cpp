@@ -166,16 +166,3 @@ ApiRequest JsonEndpoint(std::string method, std::string address, std::string pat
     return request;
 }
 
-ApiRequest JsonRequest(std::string method, std::string address, std::string path, const ordered_json& body,
-                       bool followRedirects) {
-    ApiRequest request = JsonEndpoint(std::move(method), std::move(address), std::move(path), followRedirects);
-    request.body = BodyText(body);
-    return request;
-}
-
-ApiRequest JsonRequest(std::string method, std::string address, std::string path, const json& body,
-                       bool followRedirects) {
-    ApiRequest request = JsonEndpoint(std::move(method), std::move(address), std::move(path), followRedirects);
-    request.body = BodyText(body);
-    return request;
-}
