@@ -105,10 +105,10 @@ const std::vector<Command>& CommandTable() {
              kHelp,
              {{"-i", "--is-paid", K::kSwitch}},
              {{nullptr, "--wait", K::kValue, nullptr, false, nullptr,
-               "wait up to this many seconds until the deal is paid (implies -i)"}},
+               std::string("wait up to this long (") + kWaitForms + ") until the deal is paid (implies -i)"}},
              {{nullptr, "--every", K::kValue, nullptr, false, nullptr,
-               "seconds from one lookup of --wait to the next (default " + std::to_string(kDefaultEvery.count()) +
-                   ")"}},
+               std::string("the time from one lookup of --wait to the next (") + kWaitForms + "; default " +
+                   std::to_string(kDefaultEvery.count()) + ")"}},
          },
          [](const CommandCall& c) { return Deals(c).Status(); },
          {"X"},
@@ -151,6 +151,8 @@ const std::vector<Option>& GlobalOptions() {
         {nullptr, kTimeoutOption, K::kValue, nullptr, true, nullptr,
          "give up on a request after this many seconds (default " + std::to_string(kDefaultTimeout) + ")"},
         {nullptr, kJsonOption, K::kSwitch, nullptr, true, nullptr, "print one line of JSON instead of text"},
+        {nullptr, kDryRunOption, K::kSwitch, nullptr, false, nullptr,
+         "print the request instead of sending it (complete, cancel and negative send their lookup)"},
     };
     return options;
 }

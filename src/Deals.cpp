@@ -5,8 +5,8 @@
 #include "DealWait.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
-#include "ShellWords.h"
 #include "Send.h"
+#include "ShellWords.h"
 #include "base64.h"
 #include "urlEncode.h"
 
@@ -301,7 +301,9 @@ Outcome Deals::Create() {
 ApiRequest Deals::CommonStatus() { return DealLookupRequest(context.address, call.last()); }
 
 Outcome Deals::Status() {
-    if (const std::optional<WaitSpan> span = WaitSpanOf(call)) return WaitForPayment(context, CommonStatus(), *span);
+    // A dry run of the wait shows its lookup once.
+    const std::optional<WaitSpan> span = WaitSpanOf(call);
+    if (span && !context.dryRun) return WaitForPayment(context, CommonStatus(), *span);
     const bool checkPaid = call.has("--is-paid");
     return Send(
         context, CommonStatus(), [&](const Exchange& exchange) { return StatusReply(exchange, checkPaid); },
@@ -317,7 +319,9 @@ Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bo
         return allowAbsent ? std::optional<json>(DealRecord(lookup.reply, true)) : FoundDeal(lookup.reply);
     });
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
-    Exchange done = Exchanged(context, action(std::move(*deal)));
+    const ApiRequest request = action(std::move(*deal));
+    if (context.dryRun) return DryRun(context, request);
+    Exchange done = Exchanged(context, request);
     if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.word(), context.address, call.last());
     return Delivered(context, std::move(done), ActionReply);
 }

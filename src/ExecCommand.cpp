@@ -38,7 +38,8 @@ bool IsExecutableFile(const std::string& path) {
 void RefuseOverlong(const std::string& what, const std::string& text) {
     if (text.size() <= kMaxArgument) return;
     throw Failure(kSpawnFailed, what + " is " + std::to_string(text.size()) +
-                                    " bytes; one argument to curl holds at most " + WithThousands(kMaxArgument) + " bytes");
+                                    " bytes; one argument to curl holds at most " + WithThousands(kMaxArgument) +
+                                    " bytes");
 }
 
 // Checked before anything starts: the kernel would refuse to start curl.
@@ -146,9 +147,13 @@ private:
 
 }  // namespace
 
-CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds) {
+void RefuseUnrunnable(const ApiRequest& request) {
     RefuseInvalidAddress(request.address);
     RefuseOverlongArguments(request);
+}
+
+CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds) {
+    RefuseUnrunnable(request);
     SignalRelay relay;
     Deadline deadline(timeoutSeconds);
     Pipe pipe;

@@ -61,6 +61,7 @@ constexpr char kHelpOption[] = "--help";
 constexpr char kVersionOption[] = "--version";
 constexpr char kTimeoutOption[] = "--timeout";
 constexpr char kJsonOption[] = "--json";
+constexpr char kDryRunOption[] = "--dry-run";
 
 // The spellings whose next token is message text, read from the command table.
 const std::vector<std::string>& MessageSpellings();

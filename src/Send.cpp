@@ -1,6 +1,7 @@
 #include "Send.h"
 
 #include "AddressCheck.h"
+#include "DryRun.h"
 #include "ExecCommand.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
@@ -82,6 +83,13 @@ Outcome Rendered(const ReplyHalf& render, const Exchange& exchange, const Pieces
     }
 }
 
+// ExecCommand refuses the address too, but only here is it known where it
+// came from.
+void RefuseUnsendable(const Context& context, const ApiRequest& request) {
+    RefuseInvalidAddress(context.address, context.addressOrigin);
+    RefuseUnrunnable(request);
+}
+
 }  // namespace
 
 Exchange Exchanged(const Context& context, const ApiRequest& request) {
@@ -89,8 +97,7 @@ Exchange Exchanged(const Context& context, const ApiRequest& request) {
 }
 
 Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit) {
-    // ExecCommand refuses it too, but only here is it known where it came from.
-    RefuseInvalidAddress(context.address, context.addressOrigin);
+    RefuseUnsendable(context, request);
     CurlResult run = ExecCommand(request, limit.seconds);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
     exchange.proxyVariable = ProxyVariable(request.url());
@@ -105,7 +112,13 @@ void RequireReply(const Exchange& exchange, const Pieces& preface) {
 }
 
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface) {
+    if (context.dryRun) return DryRun(context, request);
     return Delivered(context, Exchanged(context, request), render, preface);
+}
+
+Outcome DryRun(const Context& context, const ApiRequest& request) {
+    RefuseUnsendable(context, request);
+    return {context.json ? DryRunJsonLine(request) : DryRunText(request), 0};
 }
 
 Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface) {
