@@ -5,8 +5,8 @@
 #include "DealWait.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
-#include "Send.h"
 #include "ShellWords.h"
+#include "Send.h"
 #include "base64.h"
 #include "urlEncode.h"
 

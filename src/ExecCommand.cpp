@@ -38,8 +38,7 @@ bool IsExecutableFile(const std::string& path) {
 void RefuseOverlong(const std::string& what, const std::string& text) {
     if (text.size() <= kMaxArgument) return;
     throw Failure(kSpawnFailed, what + " is " + std::to_string(text.size()) +
-                                    " bytes; one argument to curl holds at most " + WithThousands(kMaxArgument) +
-                                    " bytes");
+                                    " bytes; one argument to curl holds at most " + WithThousands(kMaxArgument) + " bytes");
 }
 
 // Checked before anything starts: the kernel would refuse to start curl.
