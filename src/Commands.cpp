@@ -4,6 +4,7 @@
 
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
+#include "DealValues.h"
 #include "DealWait.h"
 #include "Deals.h"
 #include "NoCommand.h"
@@ -107,8 +108,8 @@ const std::vector<Command>& CommandTable() {
              {{nullptr, "--wait", K::kValue, nullptr, false, nullptr,
                std::string("wait up to this long (") + kWaitForms + ") until the deal is paid (implies -i)"}},
              {{nullptr, "--every", K::kValue, nullptr, false, nullptr,
-               std::string("the time from one lookup of --wait to the next (") + kWaitForms + "; default " +
-                   std::to_string(kDefaultEvery.count()) + ")"}},
+               "the time from one lookup of --wait to the next (seconds, or a time such as 5m; at most " +
+                   OffsetText(kMaxEverySeconds) + "; default " + std::to_string(kDefaultEvery.count()) + ")"}},
          },
          [](const CommandCall& c) { return Deals(c).Status(); },
          {"X"},

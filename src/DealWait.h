@@ -15,7 +15,7 @@ class CommandCall;
 constexpr std::chrono::seconds kDefaultEvery{10};
 constexpr long kMaxWaitSeconds = 86400;  // a day
 constexpr long kMaxEverySeconds = 3600;  // an hour
-// What the two take, as the refusals and the completions say it.
+// What the two take, as the refusals say it.
 constexpr char kWaitForms[] = "seconds, or a time such as 90m, 1h, 1d";
 
 struct WaitSpan {
