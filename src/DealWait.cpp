@@ -6,7 +6,6 @@
 #include "CommandCall.h"
 #include "DealValues.h"
 #include "Deals.h"
-#include "OptionChecks.h"
 #include "Options.h"
 #include "Progress.h"
 #include "Send.h"
