@@ -60,12 +60,9 @@ function(velk_man_page program component)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endfunction()
 
-# Where Debian's bash-completion, zsh and fish look for the completions that
-# packages ship.
+# The completions go where Debian's bash-completion, zsh and fish look for
+# those that packages ship (InstallFolders.cmake names the folders).
 set(_completion_dir ${PROJECT_SOURCE_DIR}/completion)
-set(VELK_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
-set(VELK_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
-set(VELK_FISH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 
 # The compiler's version notes in .comment are of no use in a package, and
 # strip keeps them; Debian's packages go without.
