@@ -24,6 +24,13 @@ struct CommandOption {
     RunFunction action = nullptr;
 };
 
+// What the last token of a line names: "deal code", and how the line's
+// shape writes it: "CODE".
+struct LastArgument {
+    const char* name;
+    const char* placeholder;
+};
+
 struct Command {
     const char* group;  // "account" or "deal"
     const char* name;   // its second word
@@ -33,9 +40,12 @@ struct Command {
     // The arguments of a line that runs it, after its two words, the account
     // or the deal last: the tests that cover every command run it.
     std::vector<const char*> example;
-    // What the last token names ("deal code", "bitcoin address"); nullptr
-    // for a command that names no account or deal.
-    const char* last = nullptr;
+    // What the last token names; nullptr for a command that names no account
+    // or deal.
+    const LastArgument* last = nullptr;
+    // The command refuses its own options' empty values, in words of its
+    // own; for the others the reading refuses them.
+    bool checksEmptyValues = false;
 
     std::string words() const;    // "deal complete"
     std::string seeHelp() const;  // "see velk-cli deal complete --help"
@@ -53,8 +63,8 @@ struct Group {
     const char* description;  // what the completions say of it
 };
 
-// In order of precedence: the first command whose two words are both present
-// runs, wherever the words stand.
+// In order of precedence: the first command whose two words are both among
+// the leading words runs.
 const std::vector<Command>& CommandTable();
 const std::vector<Group>& GroupTable();
 // The options of every command, --json and --timeout included.
@@ -67,11 +77,9 @@ std::vector<std::string> AllSpellings();
 // command, one of any command's. nullptr when the token spells none.
 const Option* OptionSpelled(const std::string& token, const Command* command);
 
-// The command a command line names, or nullptr.
-const Command* ChosenCommand(const InputParser& input);
-
-// Whether the command line asks for the command's help screen.
-bool HelpAsked(const Command& command, const InputParser& input);
+// Whether the line asks for the command's help screen: one of its help
+// switches stands as an option, not as another option's value.
+bool HelpAsked(const Command& command, const LineReading& reading);
 
 // Runs what the command line names: the command the reading is of, its
 // help screen, a group's answer without a command, or the global help.

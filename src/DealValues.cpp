@@ -21,18 +21,18 @@ struct OffsetUnit {
 constexpr OffsetUnit kOffsetUnits[] = {{'D', 86400}, {'H', 3600}, {'M', 60}, {'S', 1}};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool FitsInt32(std::int64_t value) {
     return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
-// Reads [blanks][sign]digits from the start of text, as strtol would, into
+// Reads [sign]digits from the start of text, as strtol would, into
 // value; end is where the digits stop. False when there are no digits or the
 // number does not fit 32 bits.
-bool LeadingInt(const std::string& text, bool skipBlanks, std::int64_t& value, std::size_t& end) {
+bool LeadingInt(const std::string& text, std::int64_t& value, std::size_t& end) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     std::size_t pos = 0;
-    while (skipBlanks && pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) ++pos;
     const bool negative = pos < text.size() && text[pos] == '-';
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     if (pos >= text.size() || !IsDigit(text[pos])) return false;
@@ -80,7 +80,7 @@ std::optional<std::int64_t> OffsetSeconds(const std::string& offset) {
     const std::string number = upper.substr(0, upper.size() - 1);
     std::int64_t num = 0;
     std::size_t end = 0;
-    if (!LeadingInt(number, false, num, end) || end != number.size() || !FitsInt32(num * unit->seconds))
+    if (!LeadingInt(number, num, end) || end != number.size() || !FitsInt32(num * unit->seconds))
         return std::nullopt;
     return num * unit->seconds;
 }
@@ -102,9 +102,26 @@ std::string GetDateAt(const std::string& date, std::time_t now) {
 }
 
 int ParseRefund(const std::string& value) {
-    std::int64_t refund = 0;
-    std::size_t end = 0;
-    // A refund below 0 would complete the deal positively, the whole sum to the seller.
-    if (!LeadingInt(value, true, refund, end) || refund < 0) throw Failure("invalid refund value: " + value);
-    return static_cast<int>(refund);
+    const std::string refusal = "invalid refund value: " + value;
+    std::size_t pos = 0;
+    while (pos < value.size() && IsBlank(value[pos])) ++pos;
+    if (pos < value.size() && value[pos] == '+') ++pos;
+    const std::size_t digits = pos;
+    long percent = 0;
+    // Past the bound it stays past it, without overflowing.
+    for (; pos < value.size() && IsDigit(value[pos]); ++pos)
+        if (percent <= kMaxRefund) percent = percent * 10 + (value[pos] - '0');
+    bool number = pos > digits;
+    bool fraction = false;
+    if (number && pos < value.size() && value[pos] == '.') {
+        const std::size_t decimals = ++pos;
+        for (; pos < value.size() && IsDigit(value[pos]); ++pos) fraction = fraction || value[pos] != '0';
+        number = pos > decimals;
+    }
+    if (pos < value.size() && value[pos] == '%') ++pos;
+    // A shape of its own is refused whole: "1OO" is no 1, "0x10" no 0, "-5" no refund.
+    if (!number || pos != value.size()) throw Failure(refusal);
+    if (fraction) throw Failure(refusal + " (a whole number of percent)");
+    if (percent > kMaxRefund) throw Failure(refusal + " (at most " + std::to_string(kMaxRefund) + ")");
+    return static_cast<int>(percent);
 }

@@ -18,6 +18,11 @@ std::optional<std::int64_t> OffsetSeconds(const std::string& offset);
 // whole number of times: "1d", "90m", "45s".
 std::string OffsetText(long seconds);
 
-// A refund value's leading whole number; throws Failure("invalid refund
-// value: ...") when it has none, it is below 0 or it does not fit 32 bits.
+// The largest refund: the whole sum.
+constexpr long kMaxRefund = 100;
+
+// A refund value in percent: blanks, then "+", digits, "." with digits and
+// "%", each but the digits optional, and nothing else. Throws
+// Failure("invalid refund value: ...") for another shape, with why for a
+// fraction of a percent and for more than kMaxRefund.
 int ParseRefund(const std::string& value);

@@ -1,5 +1,6 @@
 #include "DryRun.h"
 
+#include "AddressCheck.h"
 #include "JsonWire.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::string MethodSent(const ApiRequest& request) {
 
 std::string WholeUrl(const ApiRequest& request) {
     const bool hasScheme = request.address.find("://") != std::string::npos;
-    return (hasScheme ? "" : kDefaultScheme) + request.url();
+    return (hasScheme ? "" : kDefaultScheme) + ShownAddress(request.address) + request.path;
 }
 
 std::string DryRunText(const ApiRequest& request) {

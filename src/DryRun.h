@@ -9,7 +9,9 @@
 // and GET for one without.
 std::string MethodSent(const ApiRequest& request);
 
-// The URL curl fetches: "http://" before an address without a scheme.
+// The URL curl fetches: "http://" before an address without a scheme; a
+// password in it shows as "***" (ShownAddress), as on every line the
+// program writes.
 std::string WholeUrl(const ApiRequest& request);
 
 // "METHOD URL", then the body's bytes as they would be sent, each on a line

@@ -73,6 +73,8 @@ std::string SuccessMessageLines(const json& reply) {
            "message: " + JsonText(Member(result, "message")) + "\n";
 }
 
+bool SaysSuccess(const json& reply) { return Member(Member(reply, "result"), "success") == true; }
+
 std::string DecodedPayload(const json& reply) { return base64_decode(TextMember(reply, "payload")); }
 
 namespace {

@@ -36,6 +36,8 @@ std::string JsonText(const json& value);
 
 // "success: <result.success>\nmessage: <result.message>\n".
 std::string SuccessMessageLines(const json& reply);
+// Whether the reply's "result"."success" is true: the daemon did what was asked.
+bool SaysSuccess(const json& reply);
 
 // The "payload" member decoded from base64 ("" when absent).
 std::string DecodedPayload(const json& reply);

@@ -198,8 +198,10 @@ bool Stops(const Expect& e) {
 // Runs the command against the responses and checks how it ends: as expect
 // says, or, without one, as every run ends (exit code 0 or 1, one line when
 // it stops, at most `requests` requests).
+// The exchange that the bad reply answers changes something (a create, an
+// update, an action): a failure to read it may have been done all the same.
 void ExpectRun(const Command& command, std::vector<RawStandIn::Response> responses,
-               const std::optional<Expect>& expected, std::size_t requests) {
+               const std::optional<Expect>& expected, std::size_t requests, bool changes) {
     SCOPED_TRACE(command.name);
     RawStandIn daemon(responses);
     const std::vector<std::string> args = AtDaemon(daemon.address(), command.args);
@@ -218,13 +220,21 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
         return;
     }
     const Expect& expect = *expected;
+    const std::string mayHaveBeenDone = "the " + command.word +
+                                        " request was sent and may have been done: check with velk-cli --address " +
+                                        daemon.address() + " ";
     // No reply says why on standard error, and a reply that is not JSON how
-    // it begins; any other end is said on standard output alone.
+    // it begins; an unreadable reply to a change, that it may have been done;
+    // any other end is said on standard output alone.
+    const bool unreadable = expect.firstLine == kInvalid || expect.firstLine == kTooDeep;
+    if (changes && unreadable) EXPECT_NE(run.err.find(mayHaveBeenDone), std::string::npos) << run.err;
     if (expect.firstLine == kNoResponse)
         EXPECT_EQ(run.err.rfind("velk-cli: no reply from " + daemon.address() + ": ", 0), 0u) << run.err;
     else if (run.out == std::string(kInvalid) + ": not JSON\n")
         EXPECT_EQ(run.err.rfind("velk-cli: the reply from " + daemon.address() + " is not JSON; it begins: ", 0), 0u)
             << run.err;
+    else if (changes && unreadable)
+        EXPECT_EQ(run.err.rfind("velk-cli: " + mayHaveBeenDone, 0), 0u) << run.err;
     else
         EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.code, expect.code);
@@ -267,7 +277,8 @@ TEST_P(FirstReply, EndsAsTheRowSays) {
     const std::optional<Expect> expect = Expected(row, command);
     // An action request follows a lookup only when the lookup was readable.
     const std::size_t requests = LooksUp(command) && !(expect && Stops(*expect)) ? 2 : 1;
-    ExpectRun(command, {row.reply(command), HttpResponse(kGoodAction)}, expect, requests);
+    const bool changes = command.word == "create" || command.word == "update";
+    ExpectRun(command, {row.reply(command), HttpResponse(kGoodAction)}, expect, requests, changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, FirstReply, testing::Combine(testing::ValuesIn(Rows()), testing::ValuesIn(Commands())),
@@ -278,7 +289,7 @@ class ActionReply : public testing::TestWithParam<Cell> {};
 TEST_P(ActionReply, EndsAsTheRowSaysAfterAGoodLookup) {
     const auto& [row, command] = GetParam();
     const Command action{command.name, command.word, command.args, R"({"result":[true]})", kDeepObject, true};
-    ExpectRun(action, {HttpResponse(kGoodLookup), row.reply(action)}, row.action, 2);
+    ExpectRun(action, {HttpResponse(kGoodLookup), row.reply(action)}, row.action, 2, /*changes=*/true);
 }
 
 // Only the commands that send an action after their lookup have a second reply.

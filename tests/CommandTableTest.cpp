@@ -71,6 +71,17 @@ TEST(CommandTable, GlobalScreenListsTheGlobalOptions) {
     for (const bool russian : {false, true}) EXPECT_EQ(Listed(HelpText(kGlobalHelp, russian)), ShownGlobally());
 }
 
+// Each group of the table's commands has its row, with what the completions
+// say of it.
+TEST(CommandTable, EveryGroupIsDescribed) {
+    std::set<std::string> groups;
+    for (const Command& command : CommandTable()) groups.insert(command.group);
+    std::set<std::string> described;
+    for (const Group& group : GroupTable())
+        if (group.description && *group.description) described.insert(group.word);
+    EXPECT_EQ(described, groups);
+}
+
 // Dispatch tries the table in order; a second row with the same words, or a
 // spelling used twice in one row, would never be reached.
 TEST(CommandTable, WordsAndSpellingsAreUnique) {

@@ -72,7 +72,6 @@ struct RunCase {
 
 const RunCase kRuns[] = {
     {{"X"}, "Unpaid", "X", 0}, {{"-i", "X"}, "Unpaid", "X", 1}, {{"--is-paid", "X"}, "Completed", "X", 0},
-    {{"-i"}, "Paid", "-i", 0}, {{}, "Paid", "status", 0},
 };
 
 TEST(DealStatus, LooksUpTheLastToken) {

@@ -198,7 +198,7 @@ const RefusalCase kRefusals[] = {
     {{"--wait", "86401", "X"}, "invalid wait value: 86401" + kWaitForms},
     {{"--wait", "+5", "X"}, "invalid wait value: +5" + kWaitForms},
     {{"--wait", "1.5", "X"}, "invalid wait value: 1.5" + kWaitForms},
-    {{"--wait", "", "X"}, "invalid wait value: " + kWaitForms},
+    {{"--wait", "", "X"}, "option --wait has an empty value"},
     {{"--wait", "X"}, "option --wait needs a value before the deal code"},
     {{"--wait", "5", "--every", "X"}, "option --every needs a value before the deal code"},
     {{"--wait", "99999999999999999999", "X"}, "invalid wait value: 99999999999999999999" + kWaitForms},

@@ -176,6 +176,8 @@ TEST(DryRun, MethodAndWholeUrl) {
         {"", "h:1", "{}", "POST http://h:1/p\n{}\n"},
         {"", "h:1", std::nullopt, "GET http://h:1/p\n\n"},
         {"", "https://h:1", std::nullopt, "GET https://h:1/p\n\n"},
+        // A password is no more shown here than on any other line.
+        {"", "u:secret@h:1", std::nullopt, "GET http://u:***@h:1/p\n\n"},
         {"POST", "HTTP://[::1]:1", "{\"a\":\"\xc3\xa9\"}", "POST HTTP://[::1]:1/p\n{\"a\":\"\xc3\xa9\"}\n"},
     };
     for (const Case& c : cases) {

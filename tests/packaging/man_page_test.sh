@@ -44,6 +44,13 @@ if [[ -n $table ]]; then
     while read -r words; do
         grep -qxF "$words" <<<"$commands" || { echo "FAIL: section .SS $words names no command of the table"; fail=1; }
     done < <(grep -oE '^\.SS (account|deal) [a-z]+' "$page" | cut -d' ' -f2-)
+    # The SYNOPSIS shows each command of the table, and no other.
+    synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' "$page" | grep -oE '^\.B (account|deal) [a-z]+$' | cut -d' ' -f2-)
+    [[ $(sort <<<"$synopsis") == "$(sort <<<"$commands")" ]] || {
+        echo "FAIL: the SYNOPSIS shows other commands than the table's (< table, > SYNOPSIS):"
+        diff <(sort <<<"$commands") <(sort <<<"$synopsis") || true
+        fail=1
+    }
 fi
 [[ $(wc -l <<<"$listed") -gt 5 ]] || { echo "FAIL: too few options read"; fail=1; }
 while IFS=$'\t' read -r screen option; do
