@@ -99,6 +99,18 @@ TEST(DryRun, PrintsWhatTheRunSendsAndSendsOnlyTheLookup) {
         }
 }
 
+// The run's end is known: whatever the exit codes tell, it is 0.
+TEST(DryRun, ExitsZeroUnderDetailedExit) {
+    for (const Line& line : Lines()) {
+        SCOPED_TRACE(line.name);
+        StandIn daemon;
+        ScriptAll(daemon);
+        const CliRun dry = RunAt(daemon.address(), With({"--detailed-exit", "--dry-run"}, line.args));
+        EXPECT_EQ(dry.code, 0) << dry.out;
+        EXPECT_FALSE(dry.out.empty());
+    }
+}
+
 struct LookupCase {
     const char* name;
     std::string reply;  // of the lookup
