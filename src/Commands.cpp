@@ -4,6 +4,7 @@
 
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
+#include "DealValues.h"
 #include "DealWait.h"
 #include "Deals.h"
 #include "NoCommand.h"
@@ -102,10 +103,10 @@ const std::vector<Command>& CommandTable() {
              kHelp,
              {{"-i", "--is-paid", K::kSwitch}},
              {{nullptr, "--wait", K::kValue, nullptr, false, nullptr,
-               "wait up to this many seconds until the deal is paid (implies -i)", true}},
+               std::string("wait up to this long (") + kWaitForms + ") until the deal is paid (implies -i)", true}},
              {{nullptr, "--every", K::kValue, nullptr, false, nullptr,
-               "seconds from one lookup of --wait to the next (default " + std::to_string(kDefaultEvery.count()) +
-                   ")",
+               "the time from one lookup of --wait to the next (seconds, or a time such as 5m; at most " +
+                   OffsetText(kMaxEverySeconds) + "; default " + std::to_string(kDefaultEvery.count()) + ")",
                true}},
          },
          [](const CommandCall& c) { return Deals(c).Status(); },
@@ -151,6 +152,8 @@ const std::vector<Option>& GlobalOptions() {
         {nullptr, kJsonOption, K::kSwitch, nullptr, true, nullptr, "print one line of JSON instead of text"},
         {nullptr, kDetailedExitOption, K::kSwitch, nullptr, false, nullptr,
          "exit codes that tell what happened: 2 line refused, 3 nothing changed, 4 outcome unknown"},
+        {nullptr, kDryRunOption, K::kSwitch, nullptr, false, nullptr,
+         "print the request instead of sending it (complete, cancel and negative send their lookup)"},
     };
     return options;
 }

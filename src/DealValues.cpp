@@ -1,7 +1,10 @@
 #include "DealValues.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 #include "Outcome.h"
 
@@ -9,6 +12,13 @@ namespace {
 
 constexpr char kUtc[] = " UTC";
 constexpr char kTimeForms[] = " (use YYYY-MM-DD, \"YYYY-MM-DD HH:MM:SS\" or an offset such as 30M, 12H, 7D)";
+
+// The units of a relative time, the largest first.
+struct OffsetUnit {
+    char letter;  // upper case
+    long seconds;
+};
+constexpr OffsetUnit kOffsetUnits[] = {{'D', 86400}, {'H', 3600}, {'M', 60}, {'S', 1}};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -52,38 +62,43 @@ std::string FormatUtc(std::time_t when) {
     return buff;
 }
 
-// An upper-cased offset such as "-2H" or "10D" in seconds; false for
-// anything else or an offset that does not fit 32 bits.
-bool RelativeSeconds(const std::string& upper, std::int64_t& seconds) {
-    if (upper.empty()) return false;
-    std::int64_t unit = 0;
-    switch (upper.back()) {
-        case 'S': unit = 1; break;
-        case 'M': unit = 60; break;
-        case 'H': unit = 3600; break;
-        case 'D': unit = 86400; break;
-        default: return false;
-    }
-    const std::string number = upper.substr(0, upper.size() - 1);
-    std::int64_t num = 0;
-    std::size_t end = 0;
-    if (!LeadingInt(number, num, end) || end != number.size()) return false;
-    seconds = num * unit;
-    return FitsInt32(seconds);
+std::string UpperCased(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
 }
 
 }  // namespace
 
+std::optional<std::int64_t> OffsetSeconds(const std::string& offset) {
+    const std::string upper = UpperCased(offset);
+    if (upper.empty()) return std::nullopt;
+    const auto unit = std::find_if(std::begin(kOffsetUnits), std::end(kOffsetUnits),
+                                   [&](const OffsetUnit& each) { return each.letter == upper.back(); });
+    if (unit == std::end(kOffsetUnits)) return std::nullopt;
+    const std::string number = upper.substr(0, upper.size() - 1);
+    std::int64_t num = 0;
+    std::size_t end = 0;
+    if (!LeadingInt(number, num, end) || end != number.size() || !FitsInt32(num * unit->seconds))
+        return std::nullopt;
+    return num * unit->seconds;
+}
+
+std::string OffsetText(long seconds) {
+    const OffsetUnit* unit = std::begin(kOffsetUnits);
+    while (seconds % unit->seconds != 0) ++unit;  // the last unit, the second, ends it
+    return std::to_string(seconds / unit->seconds) + static_cast<char>(unit->letter - 'A' + 'a');
+}
+
 std::string GetDateAt(const std::string& date, std::time_t now) {
-    std::string upper = date;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = UpperCased(date);
     if (upper.size() > 22) return upper;
     if (MatchesShape(upper, "9999-99-99")) return upper + " 00:00:00 UTC";
     if (MatchesShape(upper, "9999-99-99 99:99:99")) return upper + kUtc;
-    std::int64_t seconds = 0;
-    if (!RelativeSeconds(upper, seconds)) throw Failure("invalid time value: " + date + kTimeForms);
-    return FormatUtc(now + static_cast<std::time_t>(seconds));
+    const std::optional<std::int64_t> seconds = OffsetSeconds(upper);
+    if (!seconds) throw Failure("invalid time value: " + date + kTimeForms);
+    return FormatUtc(now + static_cast<std::time_t>(*seconds));
 }
 
 int ParseRefund(const std::string& value) {

@@ -296,7 +296,9 @@ Outcome Deals::Create() {
 ApiRequest Deals::CommonStatus() { return DealLookupRequest(context.address, call.last()); }
 
 Outcome Deals::Status() {
-    if (const std::optional<WaitSpan> span = WaitSpanOf(call)) return WaitForPayment(context, CommonStatus(), *span);
+    // A dry run of the wait shows its lookup once.
+    const std::optional<WaitSpan> span = WaitSpanOf(call);
+    if (span && !context.dryRun) return WaitForPayment(context, CommonStatus(), *span);
     const bool checkPaid = call.has("--is-paid");
     return Send(
         context, CommonStatus(), [&](const Exchange& exchange) { return StatusReply(exchange, checkPaid); },
@@ -313,6 +315,7 @@ Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bo
     });
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
     ApiRequest request = action(std::move(*deal));
+    if (context.dryRun) return DryRun(context, request);
     // An action that got no reply may have been done: a retry could act twice.
     request.change = ChangeCheck{call.word(), {"deal", "status", call.last()}};
     return Delivered(context, Exchanged(context, request), ActionReply);

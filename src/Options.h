@@ -38,7 +38,8 @@ struct Option {
     // What the completions say of it where no help screen describes it.
     std::string description = {};
     // It may stand before the command words, as the global options do, and
-    // its value is one word: a number of seconds, never a text of several.
+    // its value is one word: a number of seconds or a time, never a text of
+    // several.
     bool beforeCommand = false;
 
     // Every spelling, the one whose value wins last: short, alias, long.
@@ -65,3 +66,4 @@ constexpr char kVersionOption[] = "--version";
 constexpr char kTimeoutOption[] = "--timeout";
 constexpr char kJsonOption[] = "--json";
 constexpr char kDetailedExitOption[] = "--detailed-exit";
+constexpr char kDryRunOption[] = "--dry-run";

@@ -1,6 +1,7 @@
 #include "Send.h"
 
 #include "AddressCheck.h"
+#include "DryRun.h"
 #include "ExecCommand.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
@@ -136,7 +137,14 @@ void RequireReply(const Exchange& exchange, const Pieces& preface) {
 }
 
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface) {
+    if (context.dryRun) return DryRun(context, request);
     return Delivered(context, Exchanged(context, request), render, preface);
+}
+
+Outcome DryRun(const Context& context, const ApiRequest& request) {
+    RefuseDaemonAddress(context.address, context.addressOrigin);
+    RefuseUnrunnable(request);
+    return {context.json ? DryRunJsonLine(request) : DryRunText(request), 0};
 }
 
 Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface) {

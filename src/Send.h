@@ -49,8 +49,13 @@ auto Reading(const Context& context, const Exchange& exchange, Read read) -> dec
     }
 }
 
-// The one road of every request: runs it (Exchanged), then Delivered.
+// The one road of every request: runs it (Exchanged), then Delivered; in a
+// dry run, DryRun.
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface = {});
+
+// --dry-run: the request refused as a run refuses it, else printed in place
+// of being sent (DryRunText, or DryRunJsonLine with --json), exit code 0.
+Outcome DryRun(const Context& context, const ApiRequest& request);
 
 // The reply rendered, then the debug block added or the --json line put in
 // place of the text, as the run asks; the preface goes first, also before a

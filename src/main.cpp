@@ -35,6 +35,7 @@ Context ContextOf(const LineReading& reading) {
     SetDaemonAddress(reading, context);
     context.isDebug = DebugWanted(reading);
     context.json = reading.has(kJsonOption);
+    context.dryRun = reading.has(kDryRunOption);
     context.isRussian = IsRuLang();
     context.invocation = Invocation(global_argc, global_argv);
     return context;

@@ -53,8 +53,8 @@ Spellings Shown(const Command& command) {
 Spellings ShownGlobally() {
     Spellings shown;
     for (const Option& option : GlobalOptions())
-        if (option.longName != std::string(kJsonOption) && option.longName != std::string(kTimeoutOption) &&
-            option.longName != std::string(kDetailedExitOption))
+        if (option.onHelpScreen && option.longName != std::string(kJsonOption) &&
+            option.longName != std::string(kTimeoutOption))
             shown.insert(option.longName);
     return shown;
 }
