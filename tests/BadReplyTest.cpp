@@ -227,7 +227,9 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     // it begins; an unreadable reply to a change, that it may have been done;
     // any other end is said on standard output alone.
     const bool unreadable = expect.firstLine == kInvalid || expect.firstLine == kTooDeep;
-    if (changes && unreadable) EXPECT_NE(run.err.find(mayHaveBeenDone), std::string::npos) << run.err;
+    if (changes && unreadable) {
+        EXPECT_NE(run.err.find(mayHaveBeenDone), std::string::npos) << run.err;
+    }
     if (expect.firstLine == kNoResponse)
         EXPECT_EQ(run.err.rfind("velk-cli: no reply from " + daemon.address() + ": ", 0), 0u) << run.err;
     else if (run.out == std::string(kInvalid) + ": not JSON\n")
