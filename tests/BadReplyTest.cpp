@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 
 const std::string kInvalid = "Invalid response from the server";
 const std::string kTooDeep = "Invalid response from the server: nested too deeply";
-const std::string kNoResponse = "No response from the server.";
+// The first line of a run that got no reply.
+const std::string kNoReplyLine = kNoResponse.substr(0, kNoResponse.size() - 1);
 const std::string kNoDeal =
     "no deal found for \"X\" (a deal is named by its code or payment address as the last argument)";
 
@@ -126,7 +127,7 @@ struct Row {
 RawStandIn::Response Body(const std::string& body) { return HttpResponse(body); }
 
 const Expect kInvalidRun{kInvalid, 1};
-const Expect kNoResponseRun{kNoResponse, 1};
+const Expect kNoResponseRun{kNoReplyLine, 1};
 const Expect kAnswered{"success: true", 0};
 // An envelope without a deal record: the daemon knows no deal "X".
 const Expect kNoDealRun{kNoDeal, 1};
@@ -192,7 +193,7 @@ const std::vector<Row>& Rows() {
 std::string FirstLine(const std::string& out) { return out.substr(0, out.find('\n')); }
 
 bool Stops(const Expect& e) {
-    return e.firstLine == kInvalid || e.firstLine == kTooDeep || e.firstLine == kNoResponse || e.firstLine == kNoDeal;
+    return e.firstLine == kInvalid || e.firstLine == kTooDeep || e.firstLine == kNoReplyLine || e.firstLine == kNoDeal;
 }
 
 // Runs the command against the responses and checks how it ends: as expect
@@ -230,7 +231,7 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
     if (changes && unreadable) {
         EXPECT_NE(run.err.find(mayHaveBeenDone), std::string::npos) << run.err;
     }
-    if (expect.firstLine == kNoResponse)
+    if (expect.firstLine == kNoReplyLine)
         EXPECT_EQ(run.err.rfind("velk-cli: no reply from " + daemon.address() + ": ", 0), 0u) << run.err;
     else if (run.out == std::string(kInvalid) + ": not JSON\n")
         EXPECT_EQ(run.err.rfind("velk-cli: the reply from " + daemon.address() + " is not JSON; it begins: ", 0), 0u)
@@ -313,7 +314,7 @@ TEST(BadReply, RedirectLoopOnTheFollowedActions) {
         SCOPED_TRACE(command.name);
         RawStandIn daemon({HttpResponse(kGoodLookup), loop});
         const CliRun run = RunCli(AtDaemon(daemon.address(), command.args));
-        EXPECT_EQ(run.out, kNoResponse + "\n");
+        EXPECT_EQ(run.out, kNoReplyLine + "\n");
         EXPECT_EQ(run.code, 1);
         // curl's own status for too many redirects, on the action request.
         EXPECT_EQ(run.err, "velk-cli: no reply from " + daemon.address() + ": curl exit 47; the " + command.word +

@@ -20,7 +20,6 @@ using std::chrono::seconds;
 
 const std::string kWaiting = "Deal X\nState: Waiting for payment\n";
 const std::string kPaid = "Deal X\nState: Paid\n";
-const std::string kNoResponse = "No response from the server.\n";
 
 StandIn::Reply Reply(const std::string& payload) { return {Envelope(true, "", payload)}; }
 const StandIn::Reply kSilent{""};  // an empty body: no reply, as from a daemon that restarts

@@ -12,7 +12,6 @@
 
 namespace {
 
-const std::string kNoResponse = "No response from the server.\n";
 
 // A port where nothing listens: a stand-in's, once it has stopped.
 std::string ClosedAddress() {

@@ -15,7 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kNoResponse = "No response from the server.\n";
 const std::string kGoodLookup =
     R"({"payload":"","deal":{"date":"2020-01-01 12:00:00 UTC","feedback":{"leave_before":"2020-01-03 UTC"}}})";
 const RawStandIn::Response kHang = std::nullopt;

@@ -12,7 +12,7 @@
 #include "RunAt.h"
 #include "StandIn.h"
 
-constexpr char kNoReply[] = "No response from the server.\n";
+inline const std::string& kNoReply = kNoResponse;
 
 inline StandIn::Reply Body(const std::string& body) { return StandIn::Reply{body, 200, ""}; }
 
