@@ -76,22 +76,29 @@ bool TakeWord(std::string_view& s, bool quoted) {
     return n > 0;
 }
 
-// What may follow a chunk's size: *( BWS ";" BWS name [ BWS "=" BWS value ] ).
+// Takes BWS and then `c` off the front of `s`; leaves `s` as it was when
+// `c` does not follow, so that no blank is taken without it.
+bool TakeAfterBlanks(std::string_view& s, char c) {
+    std::string_view rest = s;
+    SkipSpace(rest);
+    if (rest.empty() || rest.front() != c) return false;
+    s = rest.substr(1);
+    return true;
+}
+
+// What may follow a chunk's size: *( BWS ";" BWS name [ BWS "=" BWS value ] ),
+// and nothing else: a blank ends nothing, it may only come before ";" or "=".
 bool IsChunkExtension(std::string_view s) {
-    for (;;) {
-        SkipSpace(s);
-        if (s.empty()) return true;
-        if (s.front() != ';') return false;
-        s.remove_prefix(1);
+    while (!s.empty()) {
+        if (!TakeAfterBlanks(s, ';')) return false;
         SkipSpace(s);
         if (!TakeWord(s, false)) return false;
-        SkipSpace(s);
-        if (!s.empty() && s.front() == '=') {
-            s.remove_prefix(1);
+        if (TakeAfterBlanks(s, '=')) {
             SkipSpace(s);
             if (!TakeWord(s, true)) return false;
         }
     }
+    return true;
 }
 
 std::string TooLarge() { return "request body over " + std::to_string(kMaxBody >> 20) + " MB refused"; }
@@ -202,6 +209,10 @@ bool RequestReader::RequestLine(std::string_view line) {
                            version[6] == '.' && IsDigit(version[7]);
     if (!IsToken(method) || !targetOk || !versionOk) {
         Refuse(400, "bad request: a malformed request line");
+        return false;
+    }
+    if (target.find('#') != std::string_view::npos) {  // a client keeps a fragment to itself
+        Refuse(400, "bad request: a fragment (#) in the request target");
         return false;
     }
     if (version[5] != '1') {
