@@ -128,13 +128,17 @@ bool RequestReader::TakeContinue() {
 
 bool RequestReader::NextLine(const std::string& input, std::string_view& line, size_t maxLength) {
     const size_t lf = input.find('\n', std::max(scanned_, pos_));
-    if (lf == std::string::npos) {
-        scanned_ = input.size();
-        if (input.size() - pos_ <= maxLength) return false;
+    // Over its bound, a line is refused whether its end has come or not:
+    // the verdict does not hang on how the bytes arrive.
+    if ((lf == std::string::npos ? input.size() : lf) - pos_ > maxLength) {
         if (phase_ == Phase::kHead)
             Refuse(431, HeadTooLarge());
         else
             Refuse(400, "bad request: a line of the body's framing over " + std::to_string(maxLength / 1024) + " kB");
+        return false;
+    }
+    if (lf == std::string::npos) {
+        scanned_ = input.size();
         return false;
     }
     if (lf == pos_ || input[lf - 1] != '\r') {

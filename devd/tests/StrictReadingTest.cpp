@@ -112,6 +112,7 @@ TEST(DevdStrictReading, EveryAmbiguousShapeIsRefusedAndNothingAfterItServed) {
         {"HTTP/2.0 as text", Head(kLength, "POST /api/v1/deal/status HTTP/2.0") + kStatusBody, 505},
         {"a length over 1 MB", Head("Content-Length: 1048577\r\n"), 413},
         {"a chunk over 1 MB", Head("Transfer-Encoding: chunked\r\n") + "100001\r\n", 413},
+        {"a chunk extension over 64 kB", Head("Transfer-Encoding: chunked\r\n") + kHexSize + ";a=" + std::string(70000, 'a') + "\r\n" + kStatusBody + "\r\n0\r\n\r\n", 400},
         {"a head over 64 kB", Head("X-A: " + std::string(70000, 'a') + "\r\n"), 431},
     };
     int row = 0;
