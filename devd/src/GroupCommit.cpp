@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "Limits.h"
+
 namespace devd {
 
 namespace {
-
-// A small state is not rewritten every few changes: the journal may always
-// grow this far before it is compacted.
-constexpr long long kMinCompactBytes = 64 * 1024;
 
 long long CompactAt(long long snapshotSize) { return std::max(2 * snapshotSize, kMinCompactBytes); }
 // After a failed compaction the next waits until the journal has grown by half again.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Limits.h"
+#include "LimitsText.h"
 
 namespace devd {
 
@@ -101,8 +102,8 @@ bool IsChunkExtension(std::string_view s) {
     return true;
 }
 
-std::string TooLarge() { return "request body over " + std::to_string(kMaxBody >> 20) + " MB refused"; }
-std::string HeadTooLarge() { return "request head over " + std::to_string(kMaxHead / 1024) + " kB refused"; }
+std::string TooLarge() { return "request body over " + SizeText(kMaxBody) + " refused"; }
+std::string HeadTooLarge() { return "request head over " + SizeText(kMaxHead) + " refused"; }
 
 }  // namespace
 
@@ -134,7 +135,7 @@ bool RequestReader::NextLine(const std::string& input, std::string_view& line, s
         if (phase_ == Phase::kHead)
             Refuse(431, HeadTooLarge());
         else
-            Refuse(400, "bad request: a line of the body's framing over " + std::to_string(maxLength / 1024) + " kB");
+            Refuse(400, "bad request: a line of the body's framing over " + SizeText(maxLength));
         return false;
     }
     if (lf == std::string::npos) {
