@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +14,21 @@
 
 namespace devd {
 
-Journal::~Journal() { Close(); }
+Journal::~Journal() {
+    Close();
+    for (int fd : linkedFds_) ::close(fd);
+}
+
+// Once the new file is renamed over the state file, the old one has a name
+// left only if a hard link was made to it while the daemon ran: its
+// descriptor, and so its lock, is then kept for the daemon's life, so that
+// no second daemon takes those deals by the other name.
+void Journal::KeepIfLinked() {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_nlink == 0) return;  // renamed over: no name left
+    linkedFds_.push_back(fd_);
+    fd_ = -1;
+}
 
 void Journal::Close() {
     CloseSyncs();
@@ -109,6 +124,7 @@ std::string Journal::Install(Replacement& next, long long from, long long to) {
         return error;
     }
     SyncFolderOf(path_);
+    KeepIfLinked();
     Close();
     fd_ = next.fd;
     next.fd = -1;

@@ -62,10 +62,12 @@ private:
 
     void CloseSyncs();
     void CloseFile();
+    void KeepIfLinked();
 
     const std::string path_;
     int fd_ = -1;
     std::vector<int> syncFds_;  // none: every sync goes through fd_
+    std::vector<int> linkedFds_;  // replaced files that have another name, still locked
 };
 
 }  // namespace devd

@@ -66,21 +66,28 @@ TEST(DevdStart, SigtermRightAfterThePortFileAppearsEndsTheDaemonWithinTwoSeconds
 }
 
 // A hard link made while a daemon runs is another name of the file it has
-// locked, and of each file a compaction puts in its place.
+// locked; and once a compaction has put a new file in its place, the old
+// file, which the link keeps, stays locked too.
 TEST(DevdStart, ASecondDaemonThroughAHardLinkMadeWhileTheFirstRunsRefusesToStart) {
-    TempDir dir("devd-link");
-    const std::string state = dir.path + "/state.json", link = dir.path + "/link.json";
-    DaemonProcess first({"--state", state});
-    ASSERT_NE(first.Port(), 0) << first.Log();
-    ASSERT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200);
-    fs::create_hard_link(state, link);
-    ASSERT_EQ(fs::hard_link_count(state), 2u) << "the first daemon put another file in its place";
-    const std::string before = TextOf(state);
-    DaemonProcess second({"--state", link});
-    EXPECT_TRUE(ExitedWith(second.EndedAtStart(), 1)) << second.Log();
-    EXPECT_EQ(second.Log(), InUse(link, first.Pid()));
-    EXPECT_EQ(TextOf(state), before) << "the file was changed";
-    EXPECT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200) << "the first daemon stopped";
+    for (const bool compacted : {false, true}) {
+        TempDir dir("devd-link");
+        const std::string state = dir.path + "/state.json", link = dir.path + "/link.json";
+        DaemonProcess first({"--state", state});
+        ASSERT_NE(first.Port(), 0) << first.Log();
+        ASSERT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200);
+        fs::create_hard_link(state, link);
+        ASSERT_EQ(fs::hard_link_count(state), 2u) << "the first daemon put another file in its place";
+        // Past the journal's least size before a compaction, kMinCompactBytes.
+        for (int i = 0; compacted && fs::hard_link_count(state) == 2 && i < 1000; ++i)
+            ASSERT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200);
+        ASSERT_EQ(fs::hard_link_count(state), compacted ? 1u : 2u);
+        const std::string before = TextOf(link);
+        DaemonProcess second({"--state", link});
+        EXPECT_TRUE(ExitedWith(second.EndedAtStart(), 1)) << second.Log();
+        EXPECT_EQ(second.Log(), InUse(link, first.Pid()));
+        EXPECT_EQ(TextOf(link), before) << "the file was changed";
+        EXPECT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200) << "the first daemon stopped";
+    }
 }
 
 // A hard link made before the start would be left on the old file by the
