@@ -1,12 +1,13 @@
 // The state file's writer. A change is answered only once its record is on
-// the disk; the records of changes that come together share one write and
-// one sync, and while one batch is being synced the next is written and
-// synced beside it (up to Journal::kSyncsInFlight at once), so that a record
-// waits for no sync but one that begins after it is written. Records are
-// written in the order of their numbers, each made by its own request's
-// thread without any lock, and compaction writes a fresh snapshot without
-// stopping the changes (the newest records are copied over once it is
-// written).
+// the disk: once a sync that began after the record was written has ended
+// well. The records of changes that come together share one write and one
+// sync; the next batch waits for that sync, growing meanwhile, unless the
+// sync is slow (the disk is): then it is written and synced beside it, up
+// to Journal::kSyncsInFlight syncs at once. Each waiting request is woken
+// alone, when it is done. Records are written in the order of their
+// numbers, each made by its own request's thread without any lock, and
+// compaction writes a fresh snapshot without stopping the changes (the
+// newest records are copied over once it is written).
 //
 // Invariants, under mutex_:
 //  - Records are numbered from 1 up without gaps; nextSeq_ is the next.
