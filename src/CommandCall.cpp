@@ -1,28 +1,29 @@
 #include "CommandCall.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-#include "CommandRow.h"
-
-const Option& CommandCall::option(const char* spelling) const {
-    const Option* found = command.find(spelling);
+const CommandCall::Given& CommandCall::option(const char* spelling) const {
+    for (const Given& given : options_)
+        if (std::find(given.spellings.begin(), given.spellings.end(), spelling) != given.spellings.end()) return given;
     // A spelling that the table lacks is a slip in the program, not in the input.
-    if (!found) throw std::logic_error(command.words() + " has no option " + spelling);
-    return *found;
+    throw std::logic_error(word_ + " has no option " + spelling);
 }
 
 bool CommandCall::has(const char* spelling) const {
-    for (const std::string& each : option(spelling).spellings())
-        if (reading.has(each)) return true;
-    return false;
+    const std::vector<std::optional<std::string>>& given = option(spelling).values;
+    return std::any_of(given.begin(), given.end(), [](const auto& value) { return value.has_value(); });
 }
 
-std::vector<std::optional<std::string>> CommandCall::values(const char* spelling) const {
-    std::vector<std::optional<std::string>> found;
-    for (const std::string& each : option(spelling).spellings()) found.push_back(reading.value(each));
-    return found;
+const std::vector<std::optional<std::string>>& CommandCall::values(const char* spelling) const {
+    return option(spelling).values;
 }
 
 std::string CommandCall::value(const char* spelling) const { return WinningValue(values(spelling)); }
 
-const char* CommandCall::word() const { return command.name; }
+std::string WinningValue(const std::vector<std::optional<std::string>>& values) {
+    std::string value;
+    for (const std::optional<std::string>& given : values)
+        if (given && !given->empty()) value = *given;
+    return value;
+}

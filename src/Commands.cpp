@@ -176,10 +176,20 @@ const Option* OptionSpelled(const std::string& token, const Command* command) {
     return nullptr;
 }
 
+CommandCall CallOf(const LineReading& reading, const Context& context, const Command& command) {
+    std::vector<CommandCall::Given> options;
+    for (const CommandOption& entry : command.options) {
+        CommandCall::Given given{entry.option.spellings(), {}};
+        for (const std::string& spelling : given.spellings) given.values.push_back(reading.value(spelling));
+        options.push_back(std::move(given));
+    }
+    return CommandCall(context, command.name, reading.input().getLast(), std::move(options));
+}
+
 Outcome RunCommandLine(const LineReading& reading, const Context& context) {
     if (const Command* command = reading.command()) {
         if (HelpAsked(*command, reading)) return Help(*command, context.isRussian);
-        const CommandCall call(reading, context, *command);
+        const CommandCall call = CallOf(reading, context, *command);
         for (const CommandOption& entry : command->options)
             if (entry.action && call.has(entry.option.longName)) return entry.action(call);
         return command->run(call);

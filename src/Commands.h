@@ -40,6 +40,9 @@ const Option* OptionSpelled(const std::string& token, const Command* command);
 // switches stands as an option, not as another option's value.
 bool HelpAsked(const Command& command, const LineReading& reading);
 
+// The command's view of the line: its options' values, its word, the last token.
+CommandCall CallOf(const LineReading& reading, const Context& context, const Command& command);
+
 // Runs what the command line names: the command the reading is of, its
 // help screen, a group's answer without a command, or the global help.
 Outcome RunCommandLine(const LineReading& reading, const Context& context);

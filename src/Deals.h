@@ -6,7 +6,6 @@
 #include "ApiRequest.h"
 #include "Context.h"
 #include "Exchange.h"
-#include "InputParser.h"
 #include "JsonWire.h"
 #include "Outcome.h"
 

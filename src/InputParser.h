@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,3 @@ public:
 private:
     std::vector<std::string> tokens;
 };
-
-// The value of an option spelled several ways, from the values of its
-// spellings in order (short, alias, long): the last one that is given and
-// not empty; "" for none.
-std::string WinningValue(const std::vector<std::optional<std::string>>& values);
