@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "LineReading.h"
 #include "TimeLimits.h"
 
 // The daemon every request goes to unless --address or VELK_ADDRESS names another.
@@ -10,7 +9,7 @@ constexpr char kDefaultAddress[] = "127.0.0.1:4999";
 // does not: a shop's script sets it once.
 constexpr char kAddressVariable[] = "VELK_ADDRESS";
 
-// What every command knows of the run; main settles it once.
+// What every command knows of the run; the line settles it once (ContextOf).
 struct Context {
     std::string address = kDefaultAddress;
     // Where the address came from when the line did not give it:
@@ -27,15 +26,6 @@ struct Context {
     // instead of sent; a lookup it is built from is sent.
     bool dryRun = false;
 };
-
-// The daemon address of a command line (a non-empty --address value, else a
-// non-empty VELK_ADDRESS, else the default) without trailing "/"
-// characters, which would double the one every request path begins with;
-// and where it came from.
-void SetDaemonAddress(const LineReading& reading, Context& context);
-
-// --debug, unless --json asks for a line of JSON and nothing else.
-bool DebugWanted(const LineReading& reading);
 
 // The argument vector joined by single blanks.
 std::string Invocation(int argc, char** argv);
