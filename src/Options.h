@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "OptionNames.h"
+
 // What an option of the command line is, as the command table declares it.
 
 enum class OptionKind {
@@ -58,12 +60,3 @@ struct Option {
 // chat); "-", "--", "---x" and numbers such as "-5" are not.
 bool LooksLikeOption(const std::string& token);
 
-// The options every command accepts.
-constexpr char kDebugOption[] = "--debug";
-constexpr char kAddressOption[] = "--address";
-constexpr char kHelpOption[] = "--help";
-constexpr char kVersionOption[] = "--version";
-constexpr char kTimeoutOption[] = "--timeout";
-constexpr char kJsonOption[] = "--json";
-constexpr char kDetailedExitOption[] = "--detailed-exit";
-constexpr char kDryRunOption[] = "--dry-run";

@@ -47,9 +47,7 @@ std::string_view Stretch(const std::string& text, ReplySpan span) {
 
 }  // namespace
 
-Failure InvalidResponse(const std::string& why) { return Failure("Invalid response from the server: " + why); }
 
-Failure NotJsonResponse() { return InvalidResponse("not JSON"); }
 
 void ForEachPrinted(const Pieces& pieces, const std::string& reply, const std::string& text,
                     const std::function<void(std::string_view)>& put) {
