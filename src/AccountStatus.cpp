@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CommandCall.h"
+#include "JsonRequest.h"
 #include "JsonWire.h"
 #include "ListReader.h"
 #include "Send.h"

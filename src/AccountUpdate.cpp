@@ -4,6 +4,7 @@
 
 #include "CommandCall.h"
 #include "InputFile.h"
+#include "JsonRequest.h"
 #include "JsonWire.h"
 #include "Send.h"
 #include "cleanHtml.h"

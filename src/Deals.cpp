@@ -1,3 +1,4 @@
+#include "JsonRequest.h"
 #include "Deals.h"
 
 #include "CommandCall.h"

@@ -122,8 +122,6 @@ std::string DecodedPayload(EnvelopeReply& envelope) {
 
 namespace {
 
-constexpr char kJsonHeader[] = "Content-Type: application/json";
-
 void RequireValidText(const std::string& text) {
     const std::string fault = Utf8Fault(text);
     if (!fault.empty()) throw Failure("invalid text to send: " + fault);
@@ -155,14 +153,3 @@ std::string BodyText(const ordered_json& body) { return WrittenBody(body); }
 std::string BodyText(const json& body) { return WrittenBody(body); }
 
 void RequireSendable(const std::string& text) { RequireValidText(text); }
-
-ApiRequest JsonEndpoint(std::string method, std::string address, std::string path, bool followRedirects) {
-    ApiRequest request;
-    request.method = std::move(method);
-    request.address = std::move(address);
-    request.path = std::move(path);
-    request.followRedirects = followRedirects;
-    request.headers = {kJsonHeader};
-    return request;
-}
-

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "ApiRequest.h"
 #include "Outcome.h"
 
 // JSON on the wire: request bodies out, replies in.
@@ -73,15 +72,3 @@ std::string BodyText(const json& body);
 // cannot send it sends nothing at all.
 void RequireSendable(const std::string& text);
 
-// A request that carries JSON: its one header, no body yet.
-ApiRequest JsonEndpoint(std::string method, std::string address, std::string path, bool followRedirects = false);
-
-// A request with its JSON body (BodyText of a json or an ordered_json) and
-// its one header.
-template <typename Body>
-ApiRequest JsonRequest(std::string method, std::string address, std::string path, const Body& body,
-                       bool followRedirects = false) {
-    ApiRequest request = JsonEndpoint(std::move(method), std::move(address), std::move(path), followRedirects);
-    request.body = BodyText(body);
-    return request;
-}

@@ -4,6 +4,7 @@
 
 #include "DaemonPaths.h"
 #include "ExecCommand.h"
+#include "JsonRequest.h"
 #include "JsonWire.h"
 #include "Outcome.h"
 #include "Output.h"
