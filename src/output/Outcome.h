@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Failure.h"
+#include "ReplySpan.h"
 
 // How a reply's text "payload" member appears in its --json line: decoded
 // from base64, or also cleaned to the text of its "<pre>" element.
@@ -39,10 +40,6 @@ struct DebugView {
     bool payloadIsText = false;
 };
 
-// A stretch of the reply, by its places.
-struct ReplySpan {
-    std::size_t from = 0, to = 0;
-};
 
 // A piece of what an outcome prints before or after its text: a text of its
 // own, or what the outcome holds, which is copied never: the reply (--debug

@@ -7,7 +7,7 @@
 
 #include "JsonEscape.h"
 #include "JsonWire.h"
-#include "Outcome.h"
+#include "Failure.h"
 #include "PlainBytes.h"
 #include "Utf8.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "CompactJson.h"
-#include "Outcome.h"
+#include "Failure.h"
 #include "Utf8.h"
 #include "base64.h"
 

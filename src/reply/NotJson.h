@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Outcome.h"
+#include "Failure.h"
 
 // A reply that is not JSON is often not the daemon's at all: a proxy's
 // error page, a web server on the daemon's port. Standard error says how it

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Options.h"
-#include "Outcome.h"
+#include "OptionNames.h"
+#include "Failure.h"
 #include "ReplyReader.h"
 
 namespace {

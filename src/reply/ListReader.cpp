@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Outcome.h"
+#include "Failure.h"
 
 namespace {
 

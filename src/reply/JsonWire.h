@@ -4,7 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "Outcome.h"
+#include "Failure.h"
+#include "ReplySpan.h"
 
 // JSON on the wire: request bodies out, replies in.
 //

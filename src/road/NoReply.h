@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Options.h"
+#include "OptionNames.h"
 
 // Why a request got no reply, in words for standard error.
 

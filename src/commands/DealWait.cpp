@@ -6,7 +6,7 @@
 #include "CommandCall.h"
 #include "DealValues.h"
 #include "Deals.h"
-#include "Options.h"
+#include "OptionNames.h"
 #include "Progress.h"
 #include "Send.h"
 #include "SignalRelay.h"
