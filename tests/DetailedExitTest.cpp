@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClosedPort.h"
 #include "RawStandIn.h"
 #include "RunCli.h"
 
@@ -57,12 +58,6 @@ const ExitCase kCases[] = {
     {"the create dropped", kCreate, Responses{kDropped}, 4, 1, "velk-cli: no reply from "},
     {"help", {"deal", "status", "--help"}, std::nullopt, 0, 0},
 };
-
-// An address where nothing listens: a stand-in's, once it is gone.
-std::string ClosedAddress() {
-    RawStandIn gone(Responses{kDropped});
-    return gone.address();
-}
 
 TEST(DetailedExit, EachEndingHasItsCode) {
     for (const ExitCase& c : kCases)

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ClosedPort.h"
 #include "DaemonPaths.h"
 #include "RawStandIn.h"
 #include "RunAt.h"
@@ -246,11 +247,7 @@ TEST(Json, AnInvalidReplyIsAnErrorLine) {
 }
 
 TEST(Json, NoReplyIsAnErrorLine) {
-    std::string closed;
-    {
-        StandIn gone;
-        closed = gone.address();
-    }
+    const std::string& closed = ClosedAddress();
     const CliRun run = RunAt(closed, {"deal", "status", "--json", "X"});
     const std::string why = "no reply from " + closed + ": could not connect";
     EXPECT_EQ(run.out, R"({"error":"No response from the server.","reason":")" + why + "\"}\n");
