@@ -7,6 +7,7 @@
 #include "DealValues.h"
 #include "Deals.h"
 #include "OptionNames.h"
+#include "ProgramName.h"
 #include "Progress.h"
 #include "Send.h"
 #include "SignalRelay.h"
@@ -25,7 +26,7 @@ constexpr char kNoReplyState[] = "no response";
 // Columns of the state shown at most, whatever the terminal's width.
 constexpr std::size_t kMaxStateShown = 40;
 constexpr char kCut[] = "...";
-constexpr char kLinePrefix[] = "velk-cli: ";
+const std::string kLinePrefix = std::string(kProgramName) + ": ";
 constexpr char kWaitOption[] = "--wait";
 constexpr char kEveryOption[] = "--every";
 constexpr char kWaitRefusal[] = "invalid wait value: ";
@@ -159,8 +160,8 @@ std::string StateShown(const std::string& decoded) {
 
 std::string WaitLine(const std::string& state, seconds waited, seconds left, std::size_t columns) {
     const std::string tail = "; waited " + ClockText(waited) + ", " + ClockText(left) + " left";
-    const std::size_t fixed = sizeof kLinePrefix - 1 + tail.size() + sizeof kCut - 1;
-    const bool fits = sizeof kLinePrefix - 1 + TextWidth(state) + tail.size() <= columns;
+    const std::size_t fixed = kLinePrefix.size() + tail.size() + sizeof kCut - 1;
+    const bool fits = kLinePrefix.size() + TextWidth(state) + tail.size() <= columns;
     return kLinePrefix + (fits ? state : CutToColumns(state, columns > fixed ? columns - fixed : 0)) + tail;
 }
 
