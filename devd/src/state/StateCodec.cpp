@@ -412,10 +412,7 @@ std::string ReadAccount(std::string_view text, Account& account) {
 
 std::string ReadState(std::string_view text, StateHeader& header, const StateSink& sink, bool* notJson) {
     Reader reader(header, sink);
-    std::string error;
-    try {
-        if (!json::sax_parse(text, &reader)) error = reader.Error().empty() ? "not JSON" : reader.Error();
-    } catch (const std::exception& e) { error = e.what(); }
+    std::string error = Read(text, reader);
     if (notJson) *notJson = reader.NotJson();
     return error;
 }
