@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
-#include "Context.h"
+#include "RunContext.h"
 #include "ExecCommand.h"
 #include "InputParser.h"
 #include "JsonOutput.h"
@@ -29,17 +29,6 @@ std::string LibraryMessage(const nlohmann::json::exception& e) {
     return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
 }
 
-Context ContextOf(const LineReading& reading) {
-    Context context;
-    if (const std::optional<int> timeout = TimeoutOf(reading)) context.timeout = *timeout;
-    SetDaemonAddress(reading, context);
-    context.isDebug = DebugWanted(reading);
-    context.json = reading.has(kJsonOption);
-    context.dryRun = reading.has(kDryRunOption);
-    context.isRussian = IsRuLang();
-    context.invocation = Invocation(global_argc, global_argv);
-    return context;
-}
 
 // The checks of a line that names a command; its help screen leaves the
 // rest of the line unread.
@@ -63,7 +52,7 @@ Outcome Run(const LineReading& reading, int argc, char** argv) {
         RefuseMisreadLine(reading, *command);
     else if (!version)
         RefuseLateCommandWords(reading);
-    const Context context = ContextOf(reading);
+    const Context context = ContextOf(reading, argc, argv);
     if (version) return {std::string("Version: ") + kVersion + "\n", 0};
     return RunCommandLine(reading, context);
 }

@@ -5,6 +5,7 @@
 #include "ClosedPort.h"
 #include "DaemonPaths.h"
 #include "ExecCommand.h"
+#include "JsonRequest.h"
 #include "JsonWire.h"
 #include "Outcome.h"
 #include "Output.h"

@@ -2,6 +2,7 @@
 
 #include "Context.h"
 #include "InvalidReply.h"
+#include "JsonRequest.h"
 #include "JsonWire.h"
 #include "Outcome.h"
 #include "ShowDebug.h"

@@ -1,0 +1,429 @@
+#include "CompactJson.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "JsonEscape.h"
+#include "JsonWire.h"
+#include "Failure.h"
+#include "PlainBytes.h"
+#include "Utf8.h"
+
+namespace {
+
+constexpr char kPayload[] = "payload";
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
+// No double reaches 10^309, so an integer of fewer digits always fits one.
+constexpr std::size_t kDigitsThatFit = 308;
+
+[[noreturn]] void NotJson() { throw NotJsonResponse(); }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A string's bytes between its quotes.
+struct Span {
+    std::size_t from, to;
+    bool escaped;  // holds at least one backslash escape
+};
+
+// The one-letter escapes and what they stand for.
+std::uint32_t SimpleEscape(char c) {
+    switch (c) {
+        case '"': return '"';
+        case '\\': return '\\';
+        case '/': return '/';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        default: return 0;
+    }
+}
+
+class Copier {
+public:
+    // The library reads a NUL byte outside a string as the end of the text
+    // (inside one it is refused either way).
+    Copier(const std::string& text, std::string* out)
+        : text_(text), end_(std::min(text.find('\0'), text.size())), out_(out) {}
+    // Written over text itself from its start: no stretch is written longer
+    // than it was read, so the writing never overtakes the reading (but for
+    // payloads, which the copy over itself never rewrites).
+    explicit Copier(std::string& text) : Copier(text, &text) { over_ = &text[0]; }
+
+    // Where writing over the text stopped.
+    std::size_t writtenOver() const { return written_; }
+
+    // The whole text: an optional byte order mark, one value, nothing after.
+    // False, with nothing read past the start and nothing written, for an
+    // object when objects is false.
+    bool document(const PayloadText* payload, bool objects = true) {
+        start();
+        if (!objects && peek() == '{') return false;
+        if (payload && *payload && peek() == '{')
+            object(payload);
+        else
+            value();
+        finish();
+        return true;
+    }
+
+    // The top-level array, writing only the elements at wanted (ascending,
+    // no repeats) with commas between; each one's place in out.
+    std::vector<std::pair<std::size_t, std::size_t>> elements(const std::vector<std::size_t>& wanted) {
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        std::string* const out = out_;
+        out_ = nullptr;
+        start();
+        if (peek() != '[') {
+            if (!wanted.empty()) throw InvalidResponse("no list to take elements from");
+            value();
+            finish();
+            return spans;
+        }
+        std::size_t place = 0;
+        sequence(']', [&] {
+            const bool kept = spans.size() < wanted.size() && wanted[spans.size()] == place++;
+            if (kept && !spans.empty()) *out += ',';
+            out_ = kept ? out : nullptr;
+            const std::size_t from = out->size();
+            value();
+            out_ = nullptr;
+            if (kept) spans.emplace_back(from, out->size());
+        });
+        finish();
+        return spans;
+    }
+
+    // Where the payload texts stand in out.
+    std::vector<std::pair<std::size_t, std::size_t>> takePayloads() { return std::move(payloads_); }
+
+private:
+    std::vector<std::pair<std::size_t, std::size_t>> payloads_;
+    const std::string& text_;
+    const std::size_t end_;
+    std::size_t pos_ = 0;
+    std::string* out_;  // nullptr: checked, not written
+    char* over_ = nullptr;  // set: out_ is the text itself, written from here
+    std::size_t written_ = 0;
+    int depth_ = 0;
+
+    bool atEnd() const { return pos_ >= end_; }
+    // The byte at the current place; a NUL at the end, which no value begins with.
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+
+    void emit(char c) {
+        if (over_)
+            over_[written_++] = c;
+        else if (out_)
+            *out_ += c;
+    }
+    void emit(std::size_t from, std::size_t to) {
+        if (over_) {
+            std::memmove(over_ + written_, text_.data() + from, to - from);
+            written_ += to - from;
+        } else if (out_) {
+            out_->append(text_, from, to - from);
+        }
+    }
+
+    void space() {
+        while (!atEnd() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
+            ++pos_;
+    }
+
+    void start() {
+        if (text_.compare(0, 3, kByteOrderMark) == 0) pos_ = 3;
+        if (peek() == kByteOrderMark[0]) NotJson();
+        space();
+    }
+
+    void finish() {
+        space();
+        if (!atEnd()) NotJson();
+    }
+
+    void expect(char c) {
+        space();
+        if (peek() != c) NotJson();
+        ++pos_;
+        emit(c);
+        space();
+    }
+
+    void enter() {
+        if (++depth_ > kMaxReplyDepth) throw InvalidResponse("nested too deeply");
+    }
+
+    void value() {
+        space();
+        switch (peek()) {
+            case '{': object(nullptr); break;
+            case '[': array(); break;
+            case '"': writeString(scanString()); break;
+            case 't': literal("true"); break;
+            case 'f': literal("false"); break;
+            case 'n': literal("null"); break;
+            default: number(); break;
+        }
+    }
+
+    // An object or array at the current bracket: item() for each member or
+    // element, commas between, the closing bracket after.
+    template <class Item>
+    void sequence(char close, Item item) {
+        enter();
+        emit(text_[pos_++]);
+        space();
+        if (peek() != close) {
+            for (bool first = true;; first = false) {
+                if (!first) expect(',');
+                item();
+                space();
+                if (peek() == close) break;
+            }
+        }
+        ++pos_;
+        emit(close);
+        --depth_;
+    }
+
+    // With payload, its text "payload" members are rewritten.
+    void object(const PayloadText* payload) {
+        sequence('}', [&] {
+            if (peek() != '"') NotJson();
+            const Span key = scanString();
+            writeString(key);
+            expect(':');
+            if (payload && peek() == '"' && names(key, kPayload))
+                payloadMember(*payload);
+            else
+                value();
+        });
+    }
+
+    void array() {
+        sequence(']', [&] { value(); });
+    }
+
+    void literal(const char* word) {
+        const std::size_t length = std::char_traits<char>::length(word);
+        if (text_.compare(pos_, length, word) != 0) NotJson();
+        emit(pos_, pos_ + length);
+        pos_ += length;
+    }
+
+    void digits() {
+        if (!IsDigit(peek())) NotJson();
+        while (IsDigit(peek())) ++pos_;
+    }
+
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, written as it is.
+    void number() {
+        const std::size_t from = pos_;
+        if (peek() == '-') ++pos_;
+        if (peek() == '0')
+            ++pos_;
+        else
+            digits();
+        const std::size_t integerDigits = pos_ - from;
+        bool fitsForSure = integerDigits <= kDigitsThatFit;
+        if (peek() == '.') {
+            ++pos_;
+            digits();
+            fitsForSure = false;
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++pos_;
+            if (peek() == '+' || peek() == '-') ++pos_;
+            digits();
+            fitsForSure = false;
+        }
+        // The library reads it as a double, and refuses one that overflows.
+        if (!fitsForSure && !std::isfinite(std::strtod(text_.substr(from, pos_ - from).c_str(), nullptr))) NotJson();
+        emit(from, pos_);
+    }
+
+    // Four hex digits after "\u".
+    std::uint32_t hex4() {
+        if (end_ - pos_ < 4) NotJson();
+        std::uint32_t value = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int digit = HexValue(text_[pos_++]);
+            if (digit < 0) NotJson();
+            value = value << 4 | static_cast<std::uint32_t>(digit);
+        }
+        return value;
+    }
+
+    // The code point of the escape after a backslash; a high surrogate must
+    // come with its low one, and a low one never alone.
+    std::uint32_t escape() {
+        const char c = peek();
+        ++pos_;
+        if (c != 'u') {
+            const std::uint32_t simple = SimpleEscape(c);
+            if (!simple) NotJson();
+            return simple;
+        }
+        const std::uint32_t first = hex4();
+        if (first >= 0xDC00 && first <= 0xDFFF) NotJson();
+        if (first < 0xD800 || first > 0xDBFF) return first;
+        if (text_.compare(pos_, 2, "\\u") != 0) NotJson();
+        pos_ += 2;
+        const std::uint32_t second = hex4();
+        if (second < 0xDC00 || second > 0xDFFF) NotJson();
+        return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+    }
+
+    // Checks the string at the current quote and steps past it.
+    Span scanString() {
+        Span span{++pos_, 0, false};
+        const std::string_view text(text_.data(), end_);
+        for (;;) {
+            pos_ = PlainBytesEnd(text, pos_);
+            if (atEnd()) NotJson();
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c == '"') break;
+            if (c == '\\') {
+                ++pos_;
+                static_cast<void>(escape());
+                span.escaped = true;
+            } else if (c < 0x20) {
+                NotJson();
+            } else if (c < 0x80) {
+                ++pos_;
+            } else {
+                const std::size_t length = Utf8SequenceLength(text_, pos_);
+                if (length == 0) NotJson();
+                pos_ += length;
+            }
+        }
+        span.to = pos_++;
+        return span;
+    }
+
+    // Goes over a checked string's escapes again: runs of bytes between them
+    // to run(from, to), each escape's code point to escaped(c).
+    template <class Run, class Escaped>
+    void replay(const Span& span, Run run, Escaped escaped) {
+        const std::size_t resume = pos_;
+        std::size_t from = span.from;
+        for (pos_ = span.from; pos_ < span.to;) {
+            if (text_[pos_] != '\\') {
+                ++pos_;
+                continue;
+            }
+            run(from, pos_);
+            ++pos_;
+            escaped(escape());
+            from = pos_;
+        }
+        run(from, span.to);
+        pos_ = resume;
+    }
+
+    // A checked string in the library's form: bytes outside escapes are
+    // already what it writes.
+    void writeString(const Span& span) {
+        if (!out_) return;
+        emit('"');
+        if (span.escaped)
+            replay(
+                span, [&](std::size_t from, std::size_t to) { emit(from, to); },
+                [&](std::uint32_t c) {
+                    std::string written;
+                    AppendEscapedCodePoint(c, written);
+                    for (char byte : written) emit(byte);
+                });
+        else
+            emit(span.from, span.to);
+        emit('"');
+    }
+
+    // A checked string's text, escapes undone.
+    std::string unescaped(const Span& span) {
+        std::string text;
+        replay(
+            span, [&](std::size_t from, std::size_t to) { text.append(text_, from, to - from); },
+            [&](std::uint32_t c) { AppendUtf8(c, text); });
+        return text;
+    }
+
+    // A checked string's text: a view of the text itself, or of held when it
+    // holds escapes.
+    std::string_view textOf(const Span& span, std::string& held) {
+        if (!span.escaped) return std::string_view(text_).substr(span.from, span.to - span.from);
+        held = unescaped(span);
+        return held;
+    }
+    bool names(const Span& key, const char* name) {
+        std::string held;
+        return textOf(key, held) == name;
+    }
+
+    // The payload's text becomes what payload makes of it, written into out
+    // and escaped there; out has room made for the rest of the copy then,
+    // which is never longer than what it is copied from.
+    void payloadMember(const PayloadText& payload) {
+        const Span span = scanString();
+        if (!out_) return;
+        *out_ += '"';
+        const std::size_t from = out_->size();
+        {
+            std::string held;
+            payload(textOf(span, held), *out_);
+        }
+        EscapeInPlace(*out_, from, 1 + (end_ - pos_) + 1);
+        payloads_.emplace_back(from, out_->size());
+        *out_ += '"';
+    }
+};
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> AppendCompact(const std::string& text, std::string& out,
+                                                               const PayloadText& payload) {
+    Copier copier(text, &out);
+    copier.document(&payload);
+    return copier.takePayloads();
+}
+
+bool CompactInPlace(std::string& text) {
+    Copier copier(text);
+    if (!copier.document(nullptr, /*objects=*/false)) return false;
+    text.resize(copier.writtenOver());
+    return true;
+}
+
+void AppendCompactElements(const std::string& text, const std::vector<std::size_t>& places, std::string& out) {
+    std::vector<std::size_t> wanted = places;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    const std::size_t open = out.size();
+    out += '[';
+    const auto spans = Copier(text, &out).elements(wanted);
+    if (spans.size() < wanted.size()) throw InvalidResponse("no element " + std::to_string(wanted[spans.size()]));
+    if (wanted != places) {
+        // Rare: written in the text's order, now put in the order asked for.
+        const std::string written = out.substr(open);
+        out.resize(open + 1);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const auto at = std::lower_bound(wanted.begin(), wanted.end(), places[i]) - wanted.begin();
+            const auto& span = spans[static_cast<std::size_t>(at)];
+            if (i > 0) out += ',';
+            out.append(written, span.first - open, span.second - span.first);
+        }
+    }
+    out += ']';
+}
