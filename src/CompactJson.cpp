@@ -9,6 +9,7 @@
 #include "JsonWire.h"
 #include "Outcome.h"
 #include "PlainBytes.h"
+#include "TextParts.h"
 #include "Utf8.h"
 
 namespace {
@@ -68,14 +69,51 @@ public:
     // False, with nothing read past the start and nothing written, for an
     // object when objects is false.
     bool document(const PayloadText* payload, bool objects = true) {
+        payload_ = payload && *payload ? payload : nullptr;
         start();
         if (!objects && peek() == '{') return false;
-        if (payload && *payload && peek() == '{')
-            object(payload);
+        if (peek() == '{')
+            object(payload_ || parts_);
         else
             value();
         finish();
         return true;
+    }
+
+    // Written in parts as it is made: out is the writer's text, handed on as
+    // it grows, and payload texts come in parts from parts.
+    void writeInParts(PartWriter& writer, const PayloadParts* parts) {
+        writer_ = &writer;
+        parts_ = parts;
+    }
+
+    // The top-level list's elements one at a time: their kind, and for an
+    // object the compact forms of its members named in names, into slots.
+    std::optional<std::size_t> records(const std::vector<std::string_view>& names, std::vector<std::string>& slots,
+                                       const EachRecord& each) {
+        out_ = nullptr;
+        start();
+        if (peek() != '[') {
+            const bool null = peek() == 'n';
+            value();
+            finish();
+            return null ? std::optional<std::size_t>(0) : std::nullopt;
+        }
+        std::size_t count = 0;
+        sequence(']', [&] {
+            const RecordKind kind = peek() == '{' ? RecordKind::kObject
+                                    : peek() == 'n' ? RecordKind::kNull
+                                                    : RecordKind::kOther;
+            for (std::string& slot : slots) slot.clear();
+            if (kind == RecordKind::kObject)
+                members(names, slots);
+            else
+                value();
+            ++count;
+            each(kind, slots);
+        });
+        finish();
+        return count;
     }
 
     // The top-level array, writing only the elements at wanted (ascending,
@@ -114,6 +152,9 @@ private:
     const std::size_t end_;
     std::size_t pos_ = 0;
     std::string* out_;  // nullptr: checked, not written
+    const PayloadText* payload_ = nullptr;
+    const PayloadParts* parts_ = nullptr;
+    PartWriter* writer_ = nullptr;  // set: out_ is its text, handed on in parts
     char* over_ = nullptr;  // set: out_ is the text itself, written from here
     std::size_t written_ = 0;
     int depth_ = 0;
@@ -168,7 +209,7 @@ private:
     void value() {
         space();
         switch (peek()) {
-            case '{': object(nullptr); break;
+            case '{': object(false); break;
             case '[': array(); break;
             case '"': writeString(scanString()); break;
             case 't': literal("true"); break;
@@ -189,6 +230,7 @@ private:
             for (bool first = true;; first = false) {
                 if (!first) expect(',');
                 item();
+                if (writer_) writer_->partDone();
                 space();
                 if (peek() == close) break;
             }
@@ -198,17 +240,34 @@ private:
         --depth_;
     }
 
-    // With payload, its text "payload" members are rewritten.
-    void object(const PayloadText* payload) {
+    // With payloads, its text "payload" members are rewritten.
+    void object(bool payloads) {
         sequence('}', [&] {
             if (peek() != '"') NotJson();
             const Span key = scanString();
             writeString(key);
             expect(':');
-            if (payload && peek() == '"' && names(key, kPayload))
-                payloadMember(*payload);
+            if (payloads && peek() == '"' && names(key, kPayload))
+                payloadMember();
             else
                 value();
+        });
+    }
+
+    // An object's members, checked; those named in names written into their
+    // slots, a repeated name's last value winning.
+    void members(const std::vector<std::string_view>& names, std::vector<std::string>& slots) {
+        sequence('}', [&] {
+            if (peek() != '"') NotJson();
+            const Span key = scanString();
+            expect(':');
+            std::string held;
+            const std::string_view name = textOf(key, held);
+            const auto named = std::find(names.begin(), names.end(), name);
+            out_ = named == names.end() ? nullptr : &slots[static_cast<std::size_t>(named - names.begin())];
+            if (out_) out_->clear();
+            value();
+            out_ = nullptr;
         });
     }
 
@@ -375,20 +434,34 @@ private:
     // The payload's text becomes what payload makes of it, written into out
     // and escaped there; out has room made for the rest of the copy then,
     // which is never longer than what it is copied from.
-    void payloadMember(const PayloadText& payload) {
+    void payloadMember() {
         const Span span = scanString();
         if (!out_) return;
         *out_ += '"';
-        const std::size_t from = out_->size();
-        {
-            std::string held;
-            payload(textOf(span, held), *out_);
+        std::string held;
+        if (parts_) {
+            // Each part is escaped as it comes, and handed on.
+            (*parts_)(textOf(span, held), [&](std::string_view part) {
+                const std::size_t from = out_->size();
+                out_->append(part);
+                EscapeInPlace(*out_, from, 0);
+                writer_->partDone();
+            });
+            *out_ += '"';
+            return;
         }
+        const std::size_t from = out_->size();
+        (*payload_)(textOf(span, held), *out_);
         EscapeInPlace(*out_, from, 1 + (end_ - pos_) + 1);
         payloads_.emplace_back(from, out_->size());
         *out_ += '"';
     }
 };
+
+// A list that has fewer elements than places asks for.
+void RequireElements(std::size_t found, const std::vector<std::size_t>& wanted) {
+    if (found < wanted.size()) throw InvalidResponse("no element " + std::to_string(wanted[found]));
+}
 
 }  // namespace
 
@@ -413,7 +486,7 @@ void AppendCompactElements(const std::string& text, const std::vector<std::size_
     const std::size_t open = out.size();
     out += '[';
     const auto spans = Copier(text, &out).elements(wanted);
-    if (spans.size() < wanted.size()) throw InvalidResponse("no element " + std::to_string(wanted[spans.size()]));
+    RequireElements(spans.size(), wanted);
     if (wanted != places) {
         // Rare: written in the text's order, now put in the order asked for.
         const std::string written = out.substr(open);
@@ -426,4 +499,29 @@ void AppendCompactElements(const std::string& text, const std::vector<std::size_
         }
     }
     out += ']';
+}
+
+void PutCompact(const std::string& text, const PayloadParts& payload, const Put& put) {
+    PartWriter writer(put);
+    Copier copier(text, &writer.text());
+    copier.writeInParts(writer, &payload);
+    copier.document(nullptr);
+    writer.finish();
+}
+
+void PutCompactElements(const std::string& text, const std::vector<std::size_t>& places, const Put& put) {
+    PartWriter writer(put);
+    writer.text() += '[';
+    Copier copier(text, &writer.text());
+    copier.writeInParts(writer, nullptr);
+    const std::size_t found = copier.elements(places).size();
+    writer.text() += ']';
+    writer.finish();
+    RequireElements(found, places);
+}
+
+std::optional<std::size_t> ForEachRecord(const std::string& text, const std::vector<std::string_view>& names,
+                                         const EachRecord& each) {
+    std::vector<std::string> slots(names.size());
+    return Copier(text, nullptr).records(names, slots, each);
 }

@@ -35,6 +35,9 @@ struct DebugView {
     // The payload shown is the outcome's own text, without its last line end:
     // it is copied only when the block is shown.
     bool payloadIsText = false;
+    // The payload shown is the outcome's decoded head, as it was decoded,
+    // before it was cleaned.
+    bool payloadIsHead = false;
 };
 
 // A stretch of the reply, by its places.
@@ -42,20 +45,26 @@ struct ReplySpan {
     std::size_t from = 0, to = 0;
 };
 
+// Makes a text from the reply as it is written, handing it to put in parts.
+using MadeText = std::function<void(const std::string& reply, const std::function<void(std::string_view)>& put)>;
+
 // A piece of what an outcome prints before or after its text: a text of its
 // own, or what the outcome holds, which is copied never: the reply (--debug
-// may show it twice), a stretch of the reply's base64 decoded as it is
-// written, or the outcome's text without its last line end.
+// may show it twice), a stretch of the reply's base64 decoded (and cleaned)
+// as it is written, the outcome's text without its last line end, or a text
+// made from the reply as it is written.
 struct Piece {
-    enum class Of { kOwn, kReply, kDecoded, kTextLine };
+    enum class Of { kOwn, kReply, kDecoded, kCleaned, kTextLine, kMade };
     std::string text = {};
     Of of = Of::kOwn;
-    ReplySpan span = {};  // kDecoded: the base64
+    ReplySpan span = {};  // kDecoded, kCleaned: the base64
+    MadeText made = {};   // kMade
 };
 using Pieces = std::vector<Piece>;
 inline Piece ReplyPiece() { return {"", Piece::Of::kReply}; }
 inline Piece DecodedPiece(ReplySpan base64) { return {"", Piece::Of::kDecoded, base64}; }
 inline Piece TextLinePiece() { return {"", Piece::Of::kTextLine}; }
+inline Piece MadePiece(MadeText made) { return {"", Piece::Of::kMade, {}, std::move(made)}; }
 // Hands the pieces to put one after the other, with the reply and the text in
 // place; a decoded stretch comes in parts of at most 64 KiB, none of which
 // splits a UTF-8 sequence.
@@ -73,6 +82,11 @@ struct Outcome {
     // the reply after it, and otherwise as it is written: a large payload is
     // never held twice.
     std::optional<ReplySpan> decodedHead = std::nullopt;
+    // kCleaned: the decoded head is cleaned as cleanup_html cleans it.
+    PayloadForm headForm = PayloadForm::kDecoded;
+    // Written before the text and as part of it, made as they are written:
+    // a long text that is never held whole.
+    Pieces lead = {};
     // --debug lines that come before everything else.
     Pieces preface = {};
     // For an outcome of a reply: what the road adds with --debug and shows
@@ -97,6 +111,8 @@ std::string Joined(std::initializer_list<std::string_view> texts);
 std::string PrintedText(const Outcome& out);
 // The text of an outcome that a reply half made from reply, before the road.
 std::string TextOf(const Outcome& out, const std::string& reply);
+// The pieces of that text before its own: the decoded head, then the lead.
+Pieces HeadPieces(const Outcome& out);
 
 // An error that ends the run: main prints its message as one line and exits 1,
 // after the preface (--debug lines already decided), and the reason, when

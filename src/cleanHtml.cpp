@@ -1,44 +1,123 @@
 #include "cleanHtml.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-const std::string kOpen = "<pre>";
-const std::string kClose = "</pre>";
+constexpr std::string_view kOpen = "<pre>";
+constexpr std::string_view kClose = "</pre>";
 
-// Removing a tag and looking at the same place again is the same as going on
-// right after its ">", so one forward pass does it. Once no ">" follows a "<",
-// none follows any later "<" either, and the rest is kept as it is.
-std::string StripTags(const char* p, const char* end) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(end - p));
-    while (p < end) {
-        const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-        if (!lt) break;
-        out.append(p, lt);
-        const char* gt = static_cast<const char*>(std::memchr(lt, '>', static_cast<std::size_t>(end - lt)));
-        if (!gt) {
-            p = lt;
-            break;
-        }
-        p = gt + 1;
-    }
-    out.append(p, end);
-    return out;
+const char* Find(const char* from, const char* end, char c) {
+    return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+}
+
+const char* FindLast(const char* from, const char* end, char c) {
+    return static_cast<const char*>(memrchr(from, c, static_cast<std::size_t>(end - from)));
 }
 
 }  // namespace
 
 std::string cleanup_html(const std::string& encoded_string) {
-    const std::size_t open = encoded_string.find(kOpen);
-    std::size_t begin = 0;
-    std::size_t end = encoded_string.size();
-    if (open != std::string::npos) {
-        begin = open + kOpen.size();
-        const std::size_t close = encoded_string.find(kClose);
-        if (close != std::string::npos && close >= begin) end = close;
+    std::string out;
+    HtmlCuts cuts;
+    cuts.see(encoded_string);
+    HtmlCleaner(cuts.done()).clean(encoded_string, out);
+    return out;
+}
+
+void cleanup_html_in_place(std::string& text) {
+    HtmlCuts cuts;
+    cuts.see(text);
+    text.resize(HtmlCleaner(cuts.done()).clean(text, &text[0]));
+}
+
+void HtmlCuts::find(std::string_view part, std::string_view needle, std::size_t& found) const {
+    if (found != std::string::npos) return;
+    // Across the start: the carry and as much of the part as a match needs.
+    const std::string across = carry_ + std::string(part.substr(0, needle.size() - 1));
+    const std::size_t at = across.find(needle);
+    if (at != std::string::npos) {
+        found = seen_ - carry_.size() + at;
+        return;
     }
-    const char* data = encoded_string.data();
-    return StripTags(data + begin, data + end);
+    const std::size_t in = part.find(needle);
+    if (in != std::string::npos) found = seen_ + in;
+}
+
+void HtmlCuts::see(std::string_view part) {
+    find(part, kOpen, open_);
+    const bool closedBefore = close_ != std::string::npos;
+    find(part, kClose, close_);
+    const char* const data = part.data();
+    const char* const end = data + part.size();
+    if (const char* gt = FindLast(data, end, '>')) lastGt_ = seen_ + static_cast<std::size_t>(gt - data);
+    if (!closedBefore) {
+        // The ">" before the first "</pre>": up to it when it is in this part.
+        const std::size_t upTo =
+            close_ == std::string::npos ? part.size() : std::max(close_, seen_) - seen_;
+        if (const char* gt = FindLast(data, data + upTo, '>'))
+            lastGtBeforeClose_ = seen_ + static_cast<std::size_t>(gt - data);
+    }
+    seen_ += part.size();
+    // The last bytes, which a match across the next part's start may begin with.
+    const std::size_t keep = kClose.size() - 1;
+    if (part.size() >= keep) carry_.assign(part.substr(part.size() - keep));
+    else carry_.append(part);
+    if (carry_.size() > keep) carry_.erase(0, carry_.size() - keep);
+}
+
+HtmlCutPlaces HtmlCuts::done() const {
+    HtmlCutPlaces places;
+    places.end = seen_;
+    if (open_ != std::string::npos) {
+        places.begin = open_ + kOpen.size();
+        if (close_ != std::string::npos && close_ >= places.begin) places.end = close_;
+    }
+    const std::size_t last = places.end == seen_ ? lastGt_ : lastGtBeforeClose_;
+    if (last != std::string::npos && last >= places.begin && last < places.end) places.lastClose = last;
+    return places;
+}
+
+// Removing a tag and looking at the same place again is the same as going on
+// right after its ">", so one forward pass does it. A "<" after the last ">"
+// starts no tag, and the rest is kept as it is.
+void HtmlCleaner::clean(std::string_view part, std::string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + part.size());
+    out.resize(at + clean(part, &out[at]));
+}
+
+std::size_t HtmlCleaner::clean(std::string_view part, char* out) {
+    char* const start = out;
+    // What is kept moves forward, never past what is still to be read.
+    auto keep = [&](const char* from, const char* to) {
+        std::memmove(out, from, static_cast<std::size_t>(to - from));
+        out += to - from;
+    };
+    const std::size_t from = std::max(places_.begin, at_), to = std::min(places_.end, at_ + part.size());
+    const std::size_t partAt = at_;
+    at_ += part.size();
+    if (from >= to) return 0;
+    const char* p = part.data() + (from - partAt);
+    const char* const end = part.data() + (to - partAt);
+    while (p < end) {
+        if (inTag_) {
+            const char* gt = Find(p, end, '>');
+            if (!gt) break;
+            inTag_ = false;
+            p = gt + 1;
+            continue;
+        }
+        const char* lt = Find(p, end, '<');
+        const std::size_t ltAt = lt ? partAt + static_cast<std::size_t>(lt - part.data()) : 0;
+        if (!lt || places_.lastClose == std::string::npos || ltAt > places_.lastClose) {
+            keep(p, end);
+            break;
+        }
+        keep(p, lt);
+        inTag_ = true;
+        p = lt + 1;
+    }
+    return static_cast<std::size_t>(out - start);
 }
