@@ -115,7 +115,11 @@ Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
     // The records' lines come before, made as they are written; the --json
     // line is the list itself, and no lines are made for it.
     if (!exchange.showsJson) out.lead.push_back(FeedbackLinesPiece(fb));
-    if (fb != kAllFeedbacks) out.json->places = std::move(tally.shown);
+    if (tally.compact)
+        out.json->stretches = fb == kAllFeedbacks ? JsonStretches{{tally.value}, false}
+                                                  : JsonStretches{std::move(tally.shownStretches), true};
+    else if (fb != kAllFeedbacks)
+        out.json->places = std::move(tally.shown);
     return out;
 }
 

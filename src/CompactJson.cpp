@@ -89,31 +89,38 @@ public:
 
     // The top-level list's elements one at a time: their kind, and for an
     // object the compact forms of its members named in names, into slots.
-    std::optional<std::size_t> records(const std::vector<std::string_view>& names, std::vector<std::string>& slots,
-                                       const EachRecord& each) {
+    ListRead records(const std::vector<std::string_view>& names, std::vector<std::string>& slots,
+                     const EachRecord& each) {
+        ListRead read;
+        read.cutShort = end_ < text_.size();
         out_ = nullptr;
         start();
+        const std::size_t from = pos_;
+        loose_ = false;
         if (peek() != '[') {
-            const bool null = peek() == 'n';
+            if (peek() == 'n') read.count = 0;
             value();
-            finish();
-            return null ? std::optional<std::size_t>(0) : std::nullopt;
+        } else {
+            std::size_t count = 0;
+            sequence(']', [&] {
+                const std::size_t element = pos_;
+                const RecordKind kind = peek() == '{' ? RecordKind::kObject
+                                        : peek() == 'n' ? RecordKind::kNull
+                                                        : RecordKind::kOther;
+                for (std::string& slot : slots) slot.clear();
+                if (kind == RecordKind::kObject)
+                    members(names, slots);
+                else
+                    value();
+                ++count;
+                each(kind, slots, ReplySpan{element, pos_});
+            });
+            read.count = count;
         }
-        std::size_t count = 0;
-        sequence(']', [&] {
-            const RecordKind kind = peek() == '{' ? RecordKind::kObject
-                                    : peek() == 'n' ? RecordKind::kNull
-                                                    : RecordKind::kOther;
-            for (std::string& slot : slots) slot.clear();
-            if (kind == RecordKind::kObject)
-                members(names, slots);
-            else
-                value();
-            ++count;
-            each(kind, slots);
-        });
+        read.value = ReplySpan{from, pos_};
+        read.compact = !loose_;
         finish();
-        return count;
+        return read;
     }
 
     // The top-level array, writing only the elements at wanted (ascending,
@@ -158,6 +165,7 @@ private:
     char* over_ = nullptr;  // set: out_ is the text itself, written from here
     std::size_t written_ = 0;
     int depth_ = 0;
+    bool loose_ = false;  // white space or an escape met: the compact form differs
 
     bool atEnd() const { return pos_ >= end_; }
     // The byte at the current place; a NUL at the end, which no value begins with.
@@ -179,8 +187,10 @@ private:
     }
 
     void space() {
+        const std::size_t from = pos_;
         while (!atEnd() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
             ++pos_;
+        loose_ = loose_ || pos_ != from;
     }
 
     void start() {
@@ -263,7 +273,10 @@ private:
             expect(':');
             std::string held;
             const std::string_view name = textOf(key, held);
-            const auto named = std::find(names.begin(), names.end(), name);
+            // Most names differ in their size or first byte from every one asked for.
+            const auto named = std::find_if(names.begin(), names.end(), [&](std::string_view asked) {
+                return asked.size() == name.size() && !name.empty() && asked[0] == name[0] && asked == name;
+            });
             out_ = named == names.end() ? nullptr : &slots[static_cast<std::size_t>(named - names.begin())];
             if (out_) out_->clear();
             value();
@@ -358,6 +371,7 @@ private:
                 ++pos_;
                 static_cast<void>(escape());
                 span.escaped = true;
+                loose_ = true;
             } else if (c < 0x20) {
                 NotJson();
             } else if (c < 0x80) {
@@ -520,8 +534,7 @@ void PutCompactElements(const std::string& text, const std::vector<std::size_t>&
     RequireElements(found, places);
 }
 
-std::optional<std::size_t> ForEachRecord(const std::string& text, const std::vector<std::string_view>& names,
-                                         const EachRecord& each) {
+ListRead ForEachRecord(const std::string& text, const std::vector<std::string_view>& names, const EachRecord& each) {
     std::vector<std::string> slots(names.size());
     return Copier(text, nullptr).records(names, slots, each);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Outcome.h"
 #include "TextParts.h"
 
 // A JSON text copied in one pass into the compact form the JSON library
@@ -57,12 +58,19 @@ void PutCompact(const std::string& text, const PayloadParts& payload, const Put&
 void PutCompactElements(const std::string& text, const std::vector<std::size_t>& places, const Put& put);
 
 // The elements of a top-level list read one at a time, with no tree: each
-// one's kind, and for an object the compact forms of its members named in
-// names, in that order ("" for one it lacks; a repeated name's last value).
-// The text is checked as AppendCompact checks it, each element as it ends,
-// before each sees it. Returns how many elements there were: none for null,
-// nothing for any other value that is no list.
+// one's kind, its stretch of the text, and for an object the compact forms
+// of its members named in names, in that order ("" for one it lacks; a
+// repeated name's last value). The text is checked as AppendCompact checks
+// it, each element as it ends, before each sees it; its depth as it goes.
 enum class RecordKind { kObject, kNull, kOther };
-using EachRecord = std::function<void(RecordKind kind, const std::vector<std::string>& members)>;
-std::optional<std::size_t> ForEachRecord(const std::string& text, const std::vector<std::string_view>& names,
-                                         const EachRecord& each);
+using EachRecord =
+    std::function<void(RecordKind kind, const std::vector<std::string>& members, ReplySpan element)>;
+struct ListRead {
+    // How many elements: none for null, nothing for any other value that is
+    // no list.
+    std::optional<std::size_t> count;
+    ReplySpan value;       // where the value stands, white space around it left out
+    bool compact = false;  // it stands there in its compact form already
+    bool cutShort = false;  // a NUL byte ends the text before its end
+};
+ListRead ForEachRecord(const std::string& text, const std::vector<std::string_view>& names, const EachRecord& each);

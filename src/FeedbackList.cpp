@@ -57,11 +57,13 @@ void AppendLine(const char* label, const std::string& compact, std::string& out)
 using EachShown = std::function<void(const std::vector<std::string>& members)>;
 
 // The reading itself; each shown record's members go to shown, when given.
+// The depth is checked as the records are read; a text refused on the way,
+// or whose end past a NUL byte was left unread, is refused for its depth
+// first, as a reading that checks it before all else refuses it.
 FeedbackTally Read(const std::string& reply, int fb, const EachShown& shown) {
-    RequireReadableDepth(reply);
     FeedbackTally tally;
     std::size_t place = 0;
-    const auto each = [&](RecordKind kind, const std::vector<std::string>& members) {
+    const auto each = [&](RecordKind kind, const std::vector<std::string>& members, ReplySpan element) {
         if (kind == RecordKind::kOther) throw NoObjectToHold(kStatus);
         const std::string& status = members[kStatusMember];
         if (!status.empty() && status != kNull && status[0] != '"') throw NotText(kStatus);
@@ -72,13 +74,23 @@ FeedbackTally Read(const std::string& reply, int fb, const EachShown& shown) {
         if (fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
             (fb == kNegativeFeedbacks && isNegative)) {
             tally.shown.push_back(place);
+            if (fb != kAllFeedbacks) tally.shownStretches.push_back(element);
             if (shown) shown(members);
         }
         ++place;
     };
-    const std::optional<std::size_t> total = ForEachRecord(reply, shown ? kShown : kCounted, each);
-    if (!total) throw InvalidResponse("no feedback list");
-    tally.total = *total;
+    ListRead read;
+    try {
+        read = ForEachRecord(reply, shown ? kShown : kCounted, each);
+    } catch (const Failure&) {
+        RequireReadableDepth(reply);
+        throw;
+    }
+    if (read.cutShort) RequireReadableDepth(reply);
+    if (!read.count) throw InvalidResponse("no feedback list");
+    tally.total = *read.count;
+    tally.compact = read.compact;
+    tally.value = read.value;
     return tally;
 }
 

@@ -17,8 +17,13 @@
 struct FeedbackTally {
     std::size_t total = 0;
     int positive = 0;
-    int negative = 0;  // "negative" and "neutral"
+    int negative = 0;                // "negative" and "neutral"
     std::vector<std::size_t> shown;  // where the records the filter shows stand
+    // The reply's value stands in its compact form already: the --json line
+    // is that value, or the stretches of the records shown.
+    bool compact = false;
+    ReplySpan value;
+    std::vector<ReplySpan> shownStretches;  // with a filter only
 };
 
 // Reads the list, counting its records and noting which the filter shows.

@@ -56,6 +56,26 @@ std::string ElementsJsonLine(const std::string& reply, const std::vector<std::si
     return Held(ElementsLinePiece(places), reply);
 }
 
+Piece StretchesLinePiece(JsonStretches line) {
+    return MadePiece([line = std::move(line)](const std::string& reply, const Put& put) {
+        PartWriter writer(put);
+        if (line.asList) writer.add("[");
+        const std::vector<ReplySpan>& stretches = line.stretches;
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            if (line.asList && i > 0) writer.add(",");
+            // Elements next to each other in the reply go out as one stretch, commas and all.
+            const std::size_t from = stretches[i].from;
+            std::size_t to = stretches[i].to;
+            for (; line.asList && i + 1 < stretches.size() && stretches[i + 1].from == to + 1; ++i)
+                to = stretches[i + 1].to;
+            writer.add(std::string_view(reply).substr(from, to - from));
+        }
+        writer.add(line.asList ? "]" : "");
+        writer.add(kLineEnd);
+        writer.finish();
+    });
+}
+
 std::string ErrorJsonLine(const std::string& line, const std::string& reason) {
     std::string text = "{\"error\":\"";
     AppendEscaped(line, text);

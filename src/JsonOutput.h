@@ -23,5 +23,8 @@ std::string ReplyJsonLine(const std::string& reply, PayloadForm form);
 Piece ElementsLinePiece(std::vector<std::size_t> places);
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places);
 
+// The line that stands in the reply already.
+Piece StretchesLinePiece(JsonStretches line);
+
 // {"error":"<line>"} and a line end; with a reason, {"error":...,"reason":...}.
 std::string ErrorJsonLine(const std::string& line, const std::string& reason = "");

@@ -13,11 +13,27 @@
 // from base64, or also cleaned to the text of its "<pre>" element.
 enum class PayloadForm { kDecoded, kCleaned };
 
-// The --json line of an outcome that came from a reply.
+// A stretch of the reply, by its places.
+struct ReplySpan {
+    std::size_t from = 0, to = 0;
+};
+
+// A --json line that stands in the reply already, in its compact form: the
+// stretches one after the other, or as the elements of a list.
+struct JsonStretches {
+    std::vector<ReplySpan> stretches;
+    bool asList = false;
+};
+
+// The --json line of an outcome that came from a reply, which the half has
+// read whole (by ParseReply or a scan of CompactJson): the line is made as
+// it is written, and nothing in it can turn out unreadable then.
 struct JsonView {
     PayloadForm form = PayloadForm::kDecoded;
     // Only these elements of a list reply; absent: the whole reply.
     std::optional<std::vector<std::size_t>> places = std::nullopt;
+    // The line as it stands in the reply (places, form and made then unread).
+    std::optional<JsonStretches> stretches = std::nullopt;
     // The half made the line already: it is the text.
     bool made = false;
 };
@@ -38,11 +54,6 @@ struct DebugView {
     // The payload shown is the outcome's decoded head, as it was decoded,
     // before it was cleaned.
     bool payloadIsHead = false;
-};
-
-// A stretch of the reply, by its places.
-struct ReplySpan {
-    std::size_t from = 0, to = 0;
 };
 
 // Makes a text from the reply as it is written, handing it to put in parts.

@@ -54,7 +54,9 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
         out.debug.reset();
         JsonView& view = *out.json;
         // The half has read the reply whole: the line is made as it is written.
-        if (view.places)
+        if (view.stretches)
+            out.tail.push_back(StretchesLinePiece(std::move(*view.stretches)));
+        else if (view.places)
             out.tail.push_back(ElementsLinePiece(std::move(*view.places)));
         else if (!view.made)
             out.tail.push_back(ReplyLinePiece(view.form));

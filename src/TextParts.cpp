@@ -10,6 +10,16 @@ void PartWriter::partDone() {
     if (text_.size() >= kTextPart) handOn(WholeSequencesEnd(text_));
 }
 
+void PartWriter::add(std::string_view text) {
+    if (text.size() < kTextPart) {
+        text_ += text;
+        partDone();
+        return;
+    }
+    finish();
+    put_(text);
+}
+
 void PartWriter::finish() { handOn(text_.size()); }
 
 void PartWriter::handOn(std::size_t upTo) {

@@ -21,6 +21,9 @@ public:
     std::string& text() { return text_; }
     // Hands on what is held once it is large, but for a sequence it cuts off.
     void partDone();
+    // Appends text, or hands it on as it is after what is held when it is
+    // large: it must split no sequence then.
+    void add(std::string_view text);
     // Hands on what is held.
     void finish();
 

@@ -3,17 +3,40 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view kOpen = "<pre>";
 constexpr std::string_view kClose = "</pre>";
 
-const char* Find(const char* from, const char* end, char c) {
-    return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
-}
-
 const char* FindLast(const char* from, const char* end, char c) {
     return static_cast<const char*>(memrchr(from, c, static_cast<std::size_t>(end - from)));
+}
+
+// The first place of needle (two bytes or more) in text, or npos. With SSE2,
+// 16 places are tried at a time on the needle's first and last bytes, which
+// a tag-dense text seldom holds at the right distance apart.
+std::size_t FindText(std::string_view text, std::string_view needle) {
+    std::size_t at = 0;
+#ifdef __SSE2__
+    constexpr std::size_t kBlock = 16;
+    const std::size_t last = needle.size() - 1;
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i final = _mm_set1_epi8(needle[last]);
+    for (; at + last + kBlock <= text.size(); at += kBlock) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + last));
+        for (int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final)));
+             mask != 0; mask &= mask - 1) {
+            const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            if (text.compare(place, needle.size(), needle) == 0) return place;
+        }
+    }
+#endif
+    return text.find(needle, at);
 }
 
 }  // namespace
@@ -41,7 +64,7 @@ void HtmlCuts::find(std::string_view part, std::string_view needle, std::size_t&
         found = seen_ - carry_.size() + at;
         return;
     }
-    const std::size_t in = part.find(needle);
+    const std::size_t in = FindText(part, needle);
     if (in != std::string::npos) found = seen_ + in;
 }
 
@@ -89,35 +112,30 @@ void HtmlCleaner::clean(std::string_view part, std::string& out) {
 }
 
 std::size_t HtmlCleaner::clean(std::string_view part, char* out) {
-    char* const start = out;
-    // What is kept moves forward, never past what is still to be read.
-    auto keep = [&](const char* from, const char* to) {
-        std::memmove(out, from, static_cast<std::size_t>(to - from));
-        out += to - from;
-    };
     const std::size_t from = std::max(places_.begin, at_), to = std::min(places_.end, at_ + part.size());
     const std::size_t partAt = at_;
     at_ += part.size();
     if (from >= to) return 0;
     const char* p = part.data() + (from - partAt);
     const char* const end = part.data() + (to - partAt);
-    while (p < end) {
-        if (inTag_) {
-            const char* gt = Find(p, end, '>');
-            if (!gt) break;
-            inTag_ = false;
-            p = gt + 1;
-            continue;
-        }
-        const char* lt = Find(p, end, '<');
-        const std::size_t ltAt = lt ? partAt + static_cast<std::size_t>(lt - part.data()) : 0;
-        if (!lt || places_.lastClose == std::string::npos || ltAt > places_.lastClose) {
-            keep(p, end);
-            break;
-        }
-        keep(p, lt);
-        inTag_ = true;
-        p = lt + 1;
+    // Up to the last ">", byte by byte without a branch (markup is dense, and
+    // a branch on each "<" and ">" is mispredicted half the time): a byte is
+    // kept outside a tag, a "<" opens one, a ">" closes it. A "<" after the
+    // last ">" opens none, and the rest is kept as it is.
+    const std::size_t tagsTo = places_.lastClose == std::string::npos ? from : places_.lastClose + 1;
+    const char* const tagsEnd = tagsTo <= from ? p : std::min(end, part.data() + (tagsTo - partAt));
+    char* o = out;
+    bool inTag = inTag_;
+    for (; p < tagsEnd; ++p) {
+        const char c = *p;
+        const bool opens = c == '<';
+        const bool closes = c == '>';
+        *o = c;
+        o += static_cast<std::size_t>(!inTag & !opens);
+        inTag = inTag ? !closes : opens;
     }
-    return static_cast<std::size_t>(out - start);
+    inTag_ = inTag;
+    std::memmove(o, p, static_cast<std::size_t>(end - p));
+    o += end - p;
+    return static_cast<std::size_t>(o - out);
 }
