@@ -106,7 +106,7 @@ ApiRequest FeedbackListRequest(const std::string& address, const std::string& bk
 }
 
 Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
-    FeedbackTally tally = ReadFeedbacks(exchange.reply, fb);
+    FeedbackTally tally = ReadFeedbacks(exchange.reply, fb, !exchange.showsJson);
     std::string text = "------------Summary--------------\n";
     text += "total: " + std::to_string(tally.total) + "\n";
     text += "positive: " + std::to_string(tally.positive) + "\n";
@@ -114,7 +114,7 @@ Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
     Outcome out = Printed(std::move(text));
     // The records' lines come before, made as they are written; the --json
     // line is the list itself, and no lines are made for it.
-    if (!exchange.showsJson) out.lead.push_back(FeedbackLinesPiece(fb));
+    if (!exchange.showsJson) out.lead.push_back(FeedbackLinesPiece(std::move(tally.records)));
     if (tally.compact)
         out.json->stretches = fb == kAllFeedbacks ? JsonStretches{{tally.value}, false}
                                                   : JsonStretches{std::move(tally.shownStretches), true};

@@ -21,6 +21,14 @@ constexpr std::size_t kDigitsThatFit = 308;
 
 [[noreturn]] void NotJson() { throw NotJsonResponse(); }
 
+// A member read before is forgotten field by field: a whole new one written
+// over it costs more than the reading of most members.
+void Forget(MemberRead& member) {
+    member.present = false;
+    member.asIs = false;
+    member.compact.clear();
+}
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -88,9 +96,8 @@ public:
     }
 
     // The top-level list's elements one at a time: their kind, and for an
-    // object the compact forms of its members named in names, into slots.
-    ListRead records(const std::vector<std::string_view>& names, std::vector<std::string>& slots,
-                     const EachRecord& each) {
+    // object what is read of its members named in names, into slots.
+    ListRead records(const RecordMembers& names, std::vector<MemberRead>& slots, const EachRecord& each) {
         ListRead read;
         read.cutShort = end_ < text_.size();
         out_ = nullptr;
@@ -107,7 +114,7 @@ public:
                 const RecordKind kind = peek() == '{' ? RecordKind::kObject
                                         : peek() == 'n' ? RecordKind::kNull
                                                         : RecordKind::kOther;
-                for (std::string& slot : slots) slot.clear();
+                for (MemberRead& slot : slots) Forget(slot);
                 if (kind == RecordKind::kObject)
                     members(names, slots);
                 else
@@ -264,9 +271,9 @@ private:
         });
     }
 
-    // An object's members, checked; those named in names written into their
+    // An object's members, checked; those named in names read into their
     // slots, a repeated name's last value winning.
-    void members(const std::vector<std::string_view>& names, std::vector<std::string>& slots) {
+    void members(const RecordMembers& names, std::vector<MemberRead>& slots) {
         sequence('}', [&] {
             if (peek() != '"') NotJson();
             const Span key = scanString();
@@ -274,12 +281,25 @@ private:
             std::string held;
             const std::string_view name = textOf(key, held);
             // Most names differ in their size or first byte from every one asked for.
-            const auto named = std::find_if(names.begin(), names.end(), [&](std::string_view asked) {
+            const auto named = std::find_if(names.names.begin(), names.names.end(), [&](std::string_view asked) {
                 return asked.size() == name.size() && !name.empty() && asked[0] == name[0] && asked == name;
             });
-            out_ = named == names.end() ? nullptr : &slots[static_cast<std::size_t>(named - names.begin())];
-            if (out_) out_->clear();
+            if (named == names.names.end()) {
+                value();
+                return;
+            }
+            const auto at = static_cast<std::size_t>(named - names.names.begin());
+            MemberRead& slot = slots[at];
+            Forget(slot);
+            out_ = at < names.compact ? &slot.compact : nullptr;
+            const bool looseBefore = loose_;
+            loose_ = false;
+            const std::size_t from = pos_;
             value();
+            slot.present = true;
+            slot.value = ReplySpan{from, pos_};
+            slot.asIs = !loose_;
+            loose_ = looseBefore || loose_;
             out_ = nullptr;
         });
     }
@@ -288,9 +308,10 @@ private:
         sequence(']', [&] { value(); });
     }
 
-    void literal(const char* word) {
-        const std::size_t length = std::char_traits<char>::length(word);
-        if (text_.compare(pos_, length, word) != 0) NotJson();
+    template <std::size_t N>
+    void literal(const char (&word)[N]) {
+        constexpr std::size_t length = N - 1;
+        if (end_ - pos_ < length || std::memcmp(text_.data() + pos_, word, length) != 0) NotJson();
         emit(pos_, pos_ + length);
         pos_ += length;
     }
@@ -534,7 +555,7 @@ void PutCompactElements(const std::string& text, const std::vector<std::size_t>&
     RequireElements(found, places);
 }
 
-ListRead ForEachRecord(const std::string& text, const std::vector<std::string_view>& names, const EachRecord& each) {
-    std::vector<std::string> slots(names.size());
+ListRead ForEachRecord(const std::string& text, const RecordMembers& names, const EachRecord& each) {
+    std::vector<MemberRead> slots(names.names.size());
     return Copier(text, nullptr).records(names, slots, each);
 }

@@ -58,19 +58,28 @@ void PutCompact(const std::string& text, const PayloadParts& payload, const Put&
 void PutCompactElements(const std::string& text, const std::vector<std::size_t>& places, const Put& put);
 
 // The elements of a top-level list read one at a time, with no tree: each
-// one's kind, its stretch of the text, and for an object the compact forms
-// of its members named in names, in that order ("" for one it lacks; a
-// repeated name's last value). The text is checked as AppendCompact checks
-// it, each element as it ends, before each sees it; its depth as it goes.
+// one's kind, its stretch of the text, and for an object what is read of
+// its members named in names (a repeated name's last value). The text is
+// checked as AppendCompact checks it, each element as it ends, before each
+// sees it; its depth as it goes.
 enum class RecordKind { kObject, kNull, kOther };
-using EachRecord =
-    std::function<void(RecordKind kind, const std::vector<std::string>& members, ReplySpan element)>;
+struct RecordMembers {
+    std::vector<std::string_view> names;
+    std::size_t compact = 0;  // the first this many get their compact forms
+};
+struct MemberRead {
+    bool present = false;
+    ReplySpan value;      // where it stands in the text
+    bool asIs = false;    // no white space or escape in it: its text is its compact form
+    std::string compact;  // when asked for
+};
+using EachRecord = std::function<void(RecordKind kind, const std::vector<MemberRead>& members, ReplySpan element)>;
 struct ListRead {
     // How many elements: none for null, nothing for any other value that is
     // no list.
     std::optional<std::size_t> count;
-    ReplySpan value;       // where the value stands, white space around it left out
-    bool compact = false;  // it stands there in its compact form already
+    ReplySpan value;        // where the value stands, white space around it left out
+    bool compact = false;   // it stands there in its compact form already
     bool cutShort = false;  // a NUL byte ends the text before its end
 };
-ListRead ForEachRecord(const std::string& text, const std::vector<std::string_view>& names, const EachRecord& each);
+ListRead ForEachRecord(const std::string& text, const RecordMembers& names, const EachRecord& each);

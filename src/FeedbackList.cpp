@@ -1,7 +1,5 @@
 #include "FeedbackList.h"
 
-#include <functional>
-
 #include "AccountStatus.h"
 #include "CompactJson.h"
 #include "JsonWire.h"
@@ -10,12 +8,19 @@
 namespace {
 
 constexpr char kStatus[] = "statustext";
-// The members read of each record; the status comes first in both.
-const std::vector<std::string_view> kCounted = {kStatus};
-const std::vector<std::string_view> kShown = {kStatus, "deal", "date", "comments"};
 enum Member { kStatusMember, kDealMember, kDateMember, kCommentsMember };
+// Every record's members; the status with its compact form, which is read.
+const RecordMembers kMembers{{kStatus, "deal", "date", "comments"}, 1};
+// A record read again: every member's compact form.
+const RecordMembers kCompactMembers{kMembers.names, kMembers.names.size()};
+// A record's lines, in order.
+const std::pair<const char*, Member> kLines[] = {
+    {"- deal: ", kDealMember}, {"  date: ", kDateMember}, {"  statustext: ", kStatusMember},
+    {"  comments: ", kCommentsMember}};
 
 constexpr char kNull[] = "null";
+// The statuses that count, in their compact forms.
+constexpr std::string_view kPositive = "\"positive\"", kNegative = "\"negative\"", kNeutral = "\"neutral\"";
 // Integers of fewer digits fit the library's 64-bit ones, which it writes
 // back as they are written.
 constexpr std::size_t kSureIntegerDigits = 18;
@@ -24,7 +29,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // An integer the library writes back byte for byte: no "-0", no leading zero,
 // few enough digits.
-bool IsPlainInteger(const std::string& value) {
+bool IsPlainInteger(std::string_view value) {
     const std::size_t first = value[0] == '-' ? 1 : 0;
     const std::size_t digits = value.size() - first;
     if (digits == 0 || digits > kSureIntegerDigits) return false;
@@ -34,54 +39,101 @@ bool IsPlainInteger(const std::string& value) {
     return true;
 }
 
-// A member's value as the library writes it back from its tree: its compact
-// form is that for texts, literals and most integers; anything else is read
-// into a tree of its own (objects sorted, numbers rewritten). Absent: null.
+// A compact form that the library writes back as it is: texts, literals and
+// most integers (objects it sorts, other numbers it rewrites).
+bool WrittenBackAsIs(std::string_view compact) {
+    const char c = compact[0];
+    return c == '"' || c == 't' || c == 'f' || c == 'n' || IsPlainInteger(compact);
+}
+
+// A member's value as the library writes it back from its tree; absent: null.
 void AppendLibraryForm(const std::string& compact, std::string& out) {
-    const char c = compact.empty() ? '\0' : compact[0];
     if (compact.empty())
         out += kNull;
-    else if (c == '"' || c == 't' || c == 'f' || c == 'n' || IsPlainInteger(compact))
+    else if (WrittenBackAsIs(compact))
         out += compact;
     else
         out += JsonText(json::parse(compact));
 }
 
-// One record's line: the label, the value, the line end.
-void AppendLine(const char* label, const std::string& compact, std::string& out) {
-    out += label;
-    AppendLibraryForm(compact, out);
-    out += '\n';
+// Where a shown record's values stand, as read.
+ShownRecord Located(const std::string& reply, const std::vector<MemberRead>& members, ReplySpan element) {
+    ShownRecord record;
+    record.at = static_cast<std::uint32_t>(element.from);
+    record.size = static_cast<std::uint32_t>(element.to - element.from);
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const MemberRead& member = members[k];
+        if (!member.present) continue;
+        const std::size_t from = member.value.from - element.from, length = member.value.to - member.value.from;
+        const bool asIs = member.asIs && WrittenBackAsIs(std::string_view(reply).substr(member.value.from, length));
+        if (!asIs || from >= ShownRecord::kReadAgain || length >= ShownRecord::kReadAgain) {
+            record.length[k] = ShownRecord::kReadAgain;
+            continue;
+        }
+        record.from[k] = static_cast<std::uint16_t>(from);
+        record.length[k] = static_cast<std::uint16_t>(length);
+    }
+    return record;
 }
 
-using EachShown = std::function<void(const std::vector<std::string>& members)>;
+bool ReadAgain(const ShownRecord& record) {
+    for (std::uint16_t length : record.length)
+        if (length == ShownRecord::kReadAgain) return true;
+    return false;
+}
 
-// The reading itself; each shown record's members go to shown, when given.
+// The four lines of a shown record: its values as they stand, or from a
+// second reading of the record alone, which cannot fail once it was read.
+void AppendLines(const std::string& reply, const ShownRecord& record, std::string& out) {
+    if (ReadAgain(record)) {
+        const std::string alone = "[" + reply.substr(record.at, record.size) + "]";
+        ForEachRecord(alone, kCompactMembers, [&](RecordKind, const std::vector<MemberRead>& members, ReplySpan) {
+            for (const auto& [label, member] : kLines) {
+                out += label;
+                AppendLibraryForm(members[member].compact, out);
+                out += '\n';
+            }
+        });
+        return;
+    }
+    for (const auto& [label, member] : kLines) {
+        out += label;
+        if (record.length[member] == 0)
+            out += kNull;
+        else
+            out.append(reply, record.at + record.from[member], record.length[member]);
+        out += '\n';
+    }
+}
+
+}  // namespace
+
 // The depth is checked as the records are read; a text refused on the way,
 // or whose end past a NUL byte was left unread, is refused for its depth
 // first, as a reading that checks it before all else refuses it.
-FeedbackTally Read(const std::string& reply, int fb, const EachShown& shown) {
+FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines) {
     FeedbackTally tally;
     std::size_t place = 0;
-    const auto each = [&](RecordKind kind, const std::vector<std::string>& members, ReplySpan element) {
+    const auto each = [&](RecordKind kind, const std::vector<MemberRead>& members, ReplySpan element) {
         if (kind == RecordKind::kOther) throw NoObjectToHold(kStatus);
-        const std::string& status = members[kStatusMember];
+        const std::string_view status = members[kStatusMember].compact;
         if (!status.empty() && status != kNull && status[0] != '"') throw NotText(kStatus);
-        const bool isPositive = status == "\"positive\"";
-        const bool isNegative = status == "\"negative\"" || status == "\"neutral\"";
+        const bool isPositive = status == kPositive;
+        const bool isNegative = status == kNegative || status == kNeutral;
         tally.positive += isPositive;
         tally.negative += isNegative;
-        if (fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
-            (fb == kNegativeFeedbacks && isNegative)) {
+        const bool shown = fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
+                           (fb == kNegativeFeedbacks && isNegative);
+        if (shown && lines) tally.records->push_back(Located(reply, members, element));
+        if (shown && !lines && fb != kAllFeedbacks) {
             tally.shown.push_back(place);
-            if (fb != kAllFeedbacks) tally.shownStretches.push_back(element);
-            if (shown) shown(members);
+            tally.shownStretches.push_back(element);
         }
         ++place;
     };
     ListRead read;
     try {
-        read = ForEachRecord(reply, shown ? kShown : kCounted, each);
+        read = ForEachRecord(reply, kMembers, each);
     } catch (const Failure&) {
         RequireReadableDepth(reply);
         throw;
@@ -94,21 +146,13 @@ FeedbackTally Read(const std::string& reply, int fb, const EachShown& shown) {
     return tally;
 }
 
-}  // namespace
-
-FeedbackTally ReadFeedbacks(const std::string& reply, int fb) { return Read(reply, fb, {}); }
-
-Piece FeedbackLinesPiece(int fb) {
-    return MadePiece([fb](const std::string& reply, const Put& put) {
+Piece FeedbackLinesPiece(std::shared_ptr<const std::vector<ShownRecord>> records) {
+    return MadePiece([records = std::move(records)](const std::string& reply, const Put& put) {
         PartWriter writer(put);
-        std::string& text = writer.text();
-        Read(reply, fb, [&](const std::vector<std::string>& members) {
-            AppendLine("- deal: ", members[kDealMember], text);
-            AppendLine("  date: ", members[kDateMember], text);
-            AppendLine("  statustext: ", members[kStatusMember], text);
-            AppendLine("  comments: ", members[kCommentsMember], text);
+        for (const ShownRecord& record : *records) {
+            AppendLines(reply, record, writer.text());
             writer.partDone();
-        });
+        }
         writer.finish();
     });
 }

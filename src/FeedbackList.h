@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,12 +9,23 @@
 
 // The feedback list read as a stream of records, with no tree: each
 // record's members taken from the reply's bytes as they are scanned
-// (CompactJson), so that a long list costs about one pass over its text.
-// A reply that is not JSON throws NotJsonResponse(), one nested too deeply
-// InvalidResponse("nested too deeply"), a record that is neither an object
-// nor null, or whose "statustext" is no text, the refusal of Member or
-// TextMember, and any value but a list or null "no feedback list": each in
-// the order the reading meets it.
+// (CompactJson), in one pass that checks the whole reply before anything is
+// printed. A reply that is not JSON throws NotJsonResponse(), one nested too
+// deeply InvalidResponse("nested too deeply"), a record that is neither an
+// object nor null, or whose "statustext" is no text, the refusal of Member
+// or TextMember, and any value but a list or null "no feedback list": each
+// in the order the reading meets it.
+
+// Where a shown record and the values of its four lines stand in the reply
+// (statustext, deal, date, comments): each value by its place from the
+// record's start and its size; size 0 for an absent member, which shows as
+// null, and kReadAgain for one whose text is not what the JSON library
+// writes back (the record is then read again when its lines are made).
+struct ShownRecord {
+    static constexpr std::uint16_t kReadAgain = 0xFFFF;
+    std::uint32_t at = 0, size = 0;
+    std::uint16_t from[4] = {}, length[4] = {};
+};
 
 struct FeedbackTally {
     std::size_t total = 0;
@@ -24,12 +37,14 @@ struct FeedbackTally {
     bool compact = false;
     ReplySpan value;
     std::vector<ReplySpan> shownStretches;  // with a filter only
+    // With lines: the records shown, for their lines.
+    std::shared_ptr<std::vector<ShownRecord>> records = std::make_shared<std::vector<ShownRecord>>();
 };
 
-// Reads the list, counting its records and noting which the filter shows.
-FeedbackTally ReadFeedbacks(const std::string& reply, int fb);
+// Reads the list, counting its records and noting which the filter shows;
+// with lines, also where their lines' values stand.
+FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines);
 
-// The lines of the records the filter shows ("- deal: ..." and three more
-// each, values as the JSON library writes them back), made as they are
-// written from a reply that ReadFeedbacks has read.
-Piece FeedbackLinesPiece(int fb);
+// The lines of those records ("- deal: ..." and three more each, values as
+// the JSON library writes them back), made as they are written.
+Piece FeedbackLinesPiece(std::shared_ptr<const std::vector<ShownRecord>> records);

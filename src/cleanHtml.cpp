@@ -1,6 +1,7 @@
 #include "cleanHtml.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -38,6 +39,51 @@ std::size_t FindText(std::string_view text, std::string_view needle) {
 #endif
     return text.find(needle, at);
 }
+
+#ifdef __SSE2__
+
+constexpr std::size_t kWide = 64;
+
+// One bit for each of the 64 bytes at at that is c.
+std::uint64_t ByteMask(const char* at, char c) {
+    const __m128i wanted = _mm_set1_epi8(c);
+    std::uint64_t mask = 0;
+    for (std::size_t k = 0; k < kWide / 16; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+                << (16 * k);
+    }
+    return mask;
+}
+
+// Cleans 64 bytes at once: whether a byte lies in a tag depends only on the
+// last "<" or ">" before it (or on inTag, before the first), so the bytes in
+// tags are found for the whole block with one subtraction. The run from just
+// after each "<" up to the next "<" or ">" is in a tag; subtracting the run
+// starts from the marks clears each run's end mark and sets the bits before
+// it, and the exclusive or with the marks leaves the runs. Returns whether
+// the block ends in a tag.
+std::uint64_t CleanWide(const char* p, char*& o, std::uint64_t inTag) {
+    const std::uint64_t opens = ByteMask(p, '<');
+    const std::uint64_t marks = opens | ByteMask(p, '>');
+    const std::uint64_t starts = (opens << 1) | inTag;
+    const std::uint64_t tagged = (marks - starts) ^ marks;
+    const std::uint64_t kept = ~tagged & ~opens;
+    if (marks != 0) inTag = (opens >> (63 - __builtin_clzll(marks))) & 1;
+    if (kept == ~std::uint64_t{0}) {
+        std::memmove(o, p, kWide);
+        o += kWide;
+        return inTag;
+    }
+    // Each byte is read before any write reaches it: o never passes p + i.
+    for (std::size_t i = 0; i < kWide; ++i) {
+        *o = p[i];
+        o += (kept >> i) & 1;
+    }
+    return inTag;
+}
+
+#endif
 
 }  // namespace
 
@@ -125,16 +171,19 @@ std::size_t HtmlCleaner::clean(std::string_view part, char* out) {
     const std::size_t tagsTo = places_.lastClose == std::string::npos ? from : places_.lastClose + 1;
     const char* const tagsEnd = tagsTo <= from ? p : std::min(end, part.data() + (tagsTo - partAt));
     char* o = out;
-    bool inTag = inTag_;
+    std::uint64_t inTag = inTag_ ? 1 : 0;
+#ifdef __SSE2__
+    for (; p + kWide <= tagsEnd; p += kWide) inTag = CleanWide(p, o, inTag);
+#endif
     for (; p < tagsEnd; ++p) {
         const char c = *p;
-        const bool opens = c == '<';
-        const bool closes = c == '>';
+        const std::uint64_t opens = c == '<';
+        const std::uint64_t closes = c == '>';
         *o = c;
-        o += static_cast<std::size_t>(!inTag & !opens);
-        inTag = inTag ? !closes : opens;
+        o += (inTag | opens) ^ 1;
+        inTag = (inTag & (closes ^ 1)) | opens;
     }
-    inTag_ = inTag;
+    inTag_ = inTag != 0;
     std::memmove(o, p, static_cast<std::size_t>(end - p));
     o += end - p;
     return static_cast<std::size_t>(o - out);
