@@ -477,9 +477,7 @@ private:
         if (parts_) {
             // Each part is escaped as it comes, and handed on.
             (*parts_)(textOf(span, held), [&](std::string_view part) {
-                const std::size_t from = out_->size();
-                out_->append(part);
-                EscapeInPlace(*out_, from, 0);
+                AppendEscaped(part, *out_);
                 writer_->partDone();
             });
             *out_ += '"';

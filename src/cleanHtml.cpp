@@ -75,10 +75,23 @@ std::uint64_t CleanWide(const char* p, char*& o, std::uint64_t inTag) {
         o += kWide;
         return inTag;
     }
-    // Each byte is read before any write reaches it: o never passes p + i.
-    for (std::size_t i = 0; i < kWide; ++i) {
-        *o = p[i];
-        o += (kept >> i) & 1;
+    // The kept runs, copied from a copy of the block: a run that starts 16
+    // bytes or more before the block's end goes with one 16-byte store, whose
+    // bytes past the run are written over by the next run or left past the
+    // text's end, and never reach the next block.
+    alignas(16) char block[kWide];
+    std::memcpy(block, p, kWide);
+    for (std::uint64_t left = kept; left != 0;) {
+        const auto start = static_cast<std::size_t>(__builtin_ctzll(left));
+        const std::uint64_t from = left >> start;
+        const std::size_t length = ~from == 0 ? kWide - start : static_cast<std::size_t>(__builtin_ctzll(~from));
+        if (length <= 16 && start + 16 <= kWide)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + start)));
+        else
+            std::memcpy(o, block + start, length);
+        o += length;
+        left = start + length >= kWide ? 0 : left & (~std::uint64_t{0} << (start + length));
     }
     return inTag;
 }
