@@ -146,7 +146,7 @@ FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines) {
     return tally;
 }
 
-Piece FeedbackLinesPiece(std::shared_ptr<const std::vector<ShownRecord>> records) {
+Piece FeedbackLinesPiece(std::shared_ptr<const std::deque<ShownRecord>> records) {
     return MadePiece([records = std::move(records)](const std::string& reply, const Put& put) {
         PartWriter writer(put);
         for (const ShownRecord& record : *records) {

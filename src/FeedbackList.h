@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +38,9 @@ struct FeedbackTally {
     bool compact = false;
     ReplySpan value;
     std::vector<ReplySpan> shownStretches;  // with a filter only
-    // With lines: the records shown, for their lines.
-    std::shared_ptr<std::vector<ShownRecord>> records = std::make_shared<std::vector<ShownRecord>>();
+    // With lines: the records shown, for their lines; in blocks, which are
+    // never copied as they grow, as the room of a vector would be.
+    std::shared_ptr<std::deque<ShownRecord>> records = std::make_shared<std::deque<ShownRecord>>();
 };
 
 // Reads the list, counting its records and noting which the filter shows;
@@ -47,4 +49,4 @@ FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines);
 
 // The lines of those records ("- deal: ..." and three more each, values as
 // the JSON library writes them back), made as they are written.
-Piece FeedbackLinesPiece(std::shared_ptr<const std::vector<ShownRecord>> records);
+Piece FeedbackLinesPiece(std::shared_ptr<const std::deque<ShownRecord>> records);
