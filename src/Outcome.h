@@ -32,10 +32,8 @@ struct JsonView {
     PayloadForm form = PayloadForm::kDecoded;
     // Only these elements of a list reply; absent: the whole reply.
     std::optional<std::vector<std::size_t>> places = std::nullopt;
-    // The line as it stands in the reply (places, form and made then unread).
+    // The line as it stands in the reply (places and form then unread).
     std::optional<JsonStretches> stretches = std::nullopt;
-    // The half made the line already: it is the text.
-    bool made = false;
 };
 
 // A text of the --debug block: its own, or the reply itself (kTheReply),

@@ -48,7 +48,7 @@ Pieces DebugPayload(DebugView& view, const Outcome& out) {
 // otherwise be held several times over.
 void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     if (context.json && out.json) {
-        if (!out.json->made) std::string().swap(out.text);
+        std::string().swap(out.text);
         out.decodedHead.reset();
         out.lead.clear();
         out.debug.reset();
@@ -58,7 +58,7 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
             out.tail.push_back(StretchesLinePiece(std::move(*view.stretches)));
         else if (view.places)
             out.tail.push_back(ElementsLinePiece(std::move(*view.places)));
-        else if (!view.made)
+        else
             out.tail.push_back(ReplyLinePiece(view.form));
     } else if (context.isDebug && out.debug) {
         DebugView& view = *out.debug;
