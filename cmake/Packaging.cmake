@@ -43,8 +43,8 @@ function(velk_package_docs package component)
 endfunction()
 
 # A man page states the version, so it is filled in from PROJECT_VERSION;
-# velk-cli's states the program's limits as well, written in from its
-# constants at build time (velk-commands constants).
+# each states its program's limits as well, written in from its constants
+# at build time (velk-commands constants, velk-devd-table limits).
 function(velk_man_page program component)
   if(program STREQUAL velk-cli)
     configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${_pkg_out}/${program}.1.versioned @ONLY)
@@ -53,19 +53,16 @@ function(velk_man_page program component)
       DEPENDS velk-commands ${_pkg_out}/${program}.1.versioned
       VERBATIM)
   else()
-    configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${_pkg_out}/${program}.1 @ONLY)
+    velk_devd_man_page(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${_pkg_out}/${program}.1)
   endif()
   velk_gzip(${program}-man ${_pkg_out}/${program}.1 ${_pkg_out}/${program}.1.gz)
   install(FILES ${_pkg_out}/${program}.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endfunction()
 
-# Where Debian's bash-completion, zsh and fish look for the completions that
-# packages ship.
+# The completions go where Debian's bash-completion, zsh and fish look for
+# those that packages ship (InstallFolders.cmake names the folders).
 set(_completion_dir ${PROJECT_SOURCE_DIR}/completion)
-set(VELK_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
-set(VELK_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
-set(VELK_FISH_COMPLETION_DIR ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 
 # The compiler's version notes in .comment are of no use in a package, and
 # strip keeps them; Debian's packages go without.

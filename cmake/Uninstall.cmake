@@ -4,6 +4,6 @@
 # the DESTDIR of the install, if there was one.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
-          -DKEEP=${CMAKE_INSTALL_BINDIR},${CMAKE_INSTALL_DATAROOTDIR},${CMAKE_INSTALL_MANDIR},${CMAKE_INSTALL_MANDIR}/man1
+          -DRECORD=${VELK_INSTALL_FOLDER_RECORD}
           -P ${CMAKE_CURRENT_LIST_DIR}/RemoveInstalled.cmake
   VERBATIM)

@@ -1,25 +1,13 @@
 #pragma once
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "Context.h"
+#include "FuzzRequire.h"
 #include "JsonWire.h"
 #include "Output.h"
 #include "Send.h"
-
-// Property checks of the fuzz targets. A broken property aborts, which
-// libFuzzer reports as a crash together with the input that caused it.
-
-#define FUZZ_REQUIRE(condition)                                                                   \
-    do {                                                                                          \
-        if (!(condition)) {                                                                       \
-            std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                         \
-        }                                                                                         \
-    } while (0)
 
 inline std::string TextOf(const unsigned char* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);

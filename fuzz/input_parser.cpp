@@ -1,6 +1,6 @@
-// InputParser over an arbitrary argument vector (tokens split at NUL bytes),
-// the one reading of it against each command and against none, and the
-// request bodies its values reach.
+// An arbitrary argument vector (tokens split at NUL bytes): its routing, the
+// one reading of it against each command and against none, and the request
+// bodies its values reach.
 #include <vector>
 
 #include "AccountStatus.h"
@@ -31,27 +31,6 @@ InputParser ParserOver(std::vector<std::string> tokens) {
     argv.push_back(nullptr);
     int argc = static_cast<int>(tokens.size());
     return InputParser(argc, argv.data());
-}
-
-std::size_t FirstAt(const std::vector<std::string>& tokens, const std::string& word) {
-    for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (tokens[i] == word) return i;
-    return tokens.size();
-}
-
-std::string After(const std::vector<std::string>& tokens, const std::string& word) {
-    const std::size_t at = FirstAt(tokens, word);
-    return at + 1 < tokens.size() ? tokens[at + 1] : std::string();
-}
-
-// A word counts unless it is the message text after the first "-m" or "--message".
-bool WordAt(const std::vector<std::string>& tokens, const std::string& word) {
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const bool isText =
-            (i > 0 && FirstAt(tokens, "-m") == i - 1) || (i > 0 && FirstAt(tokens, "--message") == i - 1);
-        if (tokens[i] == word && !isText) return true;
-    }
-    return false;
 }
 
 // A value is sent only as itself: the body carries it back unchanged, or
@@ -116,6 +95,26 @@ void CheckReading(const LineReading& reading, const Command* command) {
     FUZZ_REQUIRE(!command->last || free.size() == 1 || count == 0 || reading.role(count - 1) != TokenRole::kValue);
 }
 
+// The line's own reading: the command its leading words name, and the words
+// that name it are among them.
+void CheckRouting(const InputParser& parser) {
+    const LineReading routed(parser);
+    const std::vector<std::string>& tokens = routed.tokens();
+    const Command* command = routed.command();
+    FUZZ_REQUIRE(command == LeadingCommand(tokens));
+    CheckReading(routed, command);
+    if (!command) return;
+    std::size_t words = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (routed.role(i) == TokenRole::kWord) {
+            ++words;
+            // Before the word, only command words and options with their values.
+            for (std::size_t j = 0; j < i; ++j)
+                FUZZ_REQUIRE(routed.role(j) != TokenRole::kFree || IsCommandWord(tokens[j]));
+        }
+    FUZZ_REQUIRE(words == 2);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
@@ -123,22 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const InputParser parser = ParserOver(tokens);
 
     FUZZ_REQUIRE(parser.getLast() == tokens.back());
-    const std::vector<std::string> probes{"-m", "--message", "deal", "--help", "", "x"};
-    std::vector<std::string> words = tokens;
-    words.insert(words.end(), probes.begin(), probes.end());
-    for (const std::string& word : words) {
-        const bool present = FirstAt(tokens, word) < tokens.size();
-        FUZZ_REQUIRE(parser.cmdOptionExists(word) == present);
-        FUZZ_REQUIRE(parser.getCmdOption(word) == After(tokens, word));
-        FUZZ_REQUIRE(parser.cmdWordExists(word) == WordAt(tokens, word));
-        FUZZ_REQUIRE(!parser.cmdWordExists(word) || present);
-    }
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        const std::string shortValue = After(tokens, tokens[i]);
-        const std::string longValue = After(tokens, tokens[i + 1]);
-        FUZZ_REQUIRE(GetVal(parser, tokens[i], tokens[i + 1]) == (longValue.empty() ? shortValue : longValue));
-    }
     CheckSentAsItself(parser.getLast());
+    CheckRouting(parser);
     CheckReading(LineReading(parser, nullptr), nullptr);
     for (const Command& command : CommandTable()) CheckReading(LineReading(parser, &command), &command);
     return 0;

@@ -92,6 +92,7 @@ Outcome AccountUpdateReply(const Exchange& exchange) {
     const json& data = envelope.data;
     std::string lines = SuccessMessageLines(data);
     Outcome out{lines + "\n", 0};
+    out.daemonRefused = !SaysSuccess(data);
     out.debug = DebugView{true, std::move(lines), cleanup_html(DecodedPayload(envelope))};
     out.json = JsonView{PayloadForm::kCleaned};
     return out;
@@ -115,5 +116,6 @@ Outcome AccountUpdate::Update() {
     ApiRequest request = AccountUpdateRequest();
     request.address = call.context.address;
     request.body = BodyText(UpdateBody(call.last(), date, change->member, change->value(given), signature));
+    request.change = ChangeCheck{"update", {"account", "status", call.last()}};
     return Send(call.context, request, AccountUpdateReply);
 }

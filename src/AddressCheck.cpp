@@ -19,12 +19,18 @@ bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHex(char c) { return IsDigit(c) || (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f'); }
 
+// Where the host begins: after the scheme, if it is one of ours.
+std::size_t SchemeEnd(const std::string& address) {
+    for (const char* scheme : kSchemes)
+        if (StartsWithNoCase(address, 0, scheme)) return std::strlen(scheme);
+    return 0;
+}
+
 // Where the host begins: after "http://" or "https://", else 0. Sets
 // refused for any other scheme: one curl would honour ("name:/") or any
 // "://" at all.
 std::size_t HostStart(const std::string& address, bool& refused) {
-    for (const char* scheme : kSchemes)
-        if (StartsWithNoCase(address, 0, scheme)) return std::strlen(scheme);
+    if (const std::size_t schemeEnd = SchemeEnd(address)) return schemeEnd;
     std::size_t end = 0;
     if (!address.empty() && IsAlpha(address[0]))
         while (end < address.size() && (IsAlpha(address[end]) || IsDigit(address[end]) || address[end] == '+' ||
@@ -111,6 +117,10 @@ bool HasHostAndPort(const std::string& address, std::size_t hostStart) {
     return colon >= authorityEnd || IsPort(address.substr(colon + 1, authorityEnd - colon - 1));
 }
 
+Failure AddressRefusal(const std::string& address, const std::string& origin) {
+    return Failure("invalid daemon address: " + ShownAddress(address) + (origin.empty() ? "" : " (from " + origin + ")"));
+}
+
 }  // namespace
 
 void RefuseInvalidAddress(const std::string& address, const std::string& origin) {
@@ -120,6 +130,20 @@ void RefuseInvalidAddress(const std::string& address, const std::string& origin)
                          address.find_first_of("{}") != std::string::npos || HasBlankOrControl(address) ||
                          HasStrayBrackets(address, hostStart) || NamesGuessedProtocol(address, hostStart) ||
                          !HasHostAndPort(address, hostStart);
-    if (!refused) return;
-    throw Failure("invalid daemon address: " + address + (origin.empty() ? "" : " (from " + origin + ")"));
+    if (refused) throw AddressRefusal(address, origin);
+}
+
+void RefuseDaemonAddress(const std::string& address, const std::string& origin) {
+    // Every request path is put after the address: a query or a fragment in
+    // it would send each request elsewhere.
+    if (address.find_first_of("?#") != std::string::npos) throw AddressRefusal(address, origin);
+    RefuseInvalidAddress(address, origin);
+}
+
+std::string ShownAddress(const std::string& address) {
+    const std::size_t start = SchemeEnd(address);
+    const std::size_t host = AuthorityOf(address, start).host;
+    const std::size_t colon = address.find(':', start);
+    if (host == start || colon >= host) return address;
+    return address.substr(0, colon + 1) + "***" + address.substr(host - 1);
 }

@@ -21,3 +21,11 @@ constexpr long kMaxPort = 65535;
 // A non-empty origin names where the address came from, in the refusal:
 // "invalid daemon address: <address> (from <origin>)".
 void RefuseInvalidAddress(const std::string& address, const std::string& origin = "");
+
+// The same for the daemon address of a run, which every request path
+// follows: also refused with a query or a fragment ("?", "#").
+void RefuseDaemonAddress(const std::string& address, const std::string& origin);
+
+// The address as the program's own lines show it: a password in it as "***"
+// ("user:***@host"), so that no error line or log keeps it.
+std::string ShownAddress(const std::string& address);

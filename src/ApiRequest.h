@@ -3,6 +3,13 @@
 #include <string>
 #include <vector>
 
+// What a request that changes something changes, and how to look whether a
+// request that got no readable reply was done all the same.
+struct ChangeCheck {
+    std::string action;              // "create", "complete"
+    std::vector<std::string> check;  // the command that shows it: {"deal", "status", "X"}
+};
+
 // One request to the daemon, as curl's argument list.
 struct ApiRequest {
     std::string method;
@@ -11,6 +18,8 @@ struct ApiRequest {
     bool followRedirects = false;
     std::vector<std::string> headers;
     std::optional<std::string> body;
+    // Set for a request that changes something; unset for a lookup.
+    std::optional<ChangeCheck> change = std::nullopt;
 
     std::string url() const { return address + path; }
     std::vector<std::string> arguments() const;

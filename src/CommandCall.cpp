@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Commands.h"
+#include "CommandRow.h"
 
 const Option& CommandCall::option(const char* spelling) const {
     const Option* found = command.find(spelling);

@@ -28,7 +28,9 @@ public:
     // For each spelling of the option, in order: the token after it, when the
     // spelling is given.
     std::vector<std::optional<std::string>> values(const char* spelling) const;
-    // The value of the last spelling given with a non-empty value; "" for none.
+    // The option's value: each spelling's first occurrence gives its value,
+    // and of those the last spelling in the order short, alias, long that has
+    // a non-empty one wins (WinningValue); "" for none.
     std::string value(const char* spelling) const;
     // The command's own word: "cancel".
     const char* word() const;

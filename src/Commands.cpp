@@ -4,6 +4,7 @@
 
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
+#include "DealValues.h"
 #include "DealWait.h"
 #include "Deals.h"
 #include "NoCommand.h"
@@ -13,8 +14,8 @@ namespace {
 
 using K = OptionKind;
 
-constexpr char kAccountLast[] = "bitcoin address";
-constexpr char kDealLast[] = "deal code";
+const LastArgument kAccountLast{"bitcoin address", "ADDRESS"};
+const LastArgument kDealLast{"deal code", "CODE"};
 
 constexpr char kHelpSaid[] = "print this command's help screen";
 const CommandOption kHelp{{"-h", kHelpOption, K::kHelp, nullptr, true, nullptr, kHelpSaid}};
@@ -35,17 +36,13 @@ std::vector<CommandOption> SignedTextOptions() {
 
 Outcome Help(const Command& command, bool isRussian) { return {HelpText(command.help, isRussian), 0}; }
 
-bool Names(const Command& command, const InputParser& input) {
-    return input.cmdWordExists(command.group) && input.cmdWordExists(command.name);
-}
-
 }  // namespace
 
-bool HelpAsked(const Command& command, const InputParser& input) {
+bool HelpAsked(const Command& command, const LineReading& reading) {
     for (const CommandOption& entry : command.options)
         if (entry.option.kind == K::kHelp)
             for (const std::string& spelling : entry.option.spellings())
-                if (input.cmdWordExists(spelling)) return true;
+                if (reading.has(spelling)) return true;
     return false;
 }
 
@@ -65,7 +62,7 @@ const std::vector<Command>& CommandTable() {
          },
          [](const CommandCall& c) { return AccountStatus(c.context, c.last()); },
          {"1Addr"},
-         kAccountLast},
+         &kAccountLast},
         {"account",
          "update",
          kAccountUpdateHelp,
@@ -82,7 +79,8 @@ const std::vector<Command>& CommandTable() {
          },
          [](const CommandCall& c) { return AccountUpdate(c).Update(); },
          {"-d", "2020-01-01", "-s", "SIG", "-u", "+a.example", "1Addr"},
-         kAccountLast},
+         &kAccountLast,
+         /*checksEmptyValues=*/true},
         {"deal",
          "create",
          kDealCreateHelp,
@@ -105,14 +103,15 @@ const std::vector<Command>& CommandTable() {
              kHelp,
              {{"-i", "--is-paid", K::kSwitch}},
              {{nullptr, "--wait", K::kValue, nullptr, false, nullptr,
-               "wait up to this many seconds until the deal is paid (implies -i)"}},
+               std::string("wait up to this long (") + kWaitForms + ") until the deal is paid (implies -i)", true}},
              {{nullptr, "--every", K::kValue, nullptr, false, nullptr,
-               "seconds from one lookup of --wait to the next (default " + std::to_string(kDefaultEvery.count()) +
-                   ")"}},
+               "the time from one lookup of --wait to the next (seconds, or a time such as 5m; at most " +
+                   OffsetText(kMaxEverySeconds) + "; default " + std::to_string(kDefaultEvery.count()) + ")",
+               true}},
          },
          [](const CommandCall& c) { return Deals(c).Status(); },
          {"X"},
-         kDealLast},
+         &kDealLast},
         {"deal",
          "complete",
          kDealCompleteHelp,
@@ -123,15 +122,15 @@ const std::vector<Command>& CommandTable() {
          },
          [](const CommandCall& c) { return Deals(c).Complete(); },
          {"X"},
-         kDealLast},
+         &kDealLast},
         {"deal", "cancel", kDealCancelHelp, SignedTextOptions(),
          [](const CommandCall& c) { return Deals(c).Cancel(); },
          {"-m", "why", "-s", "S", "X"},
-         kDealLast},
+         &kDealLast},
         {"deal", "negative", kDealNegativeHelp, SignedTextOptions(),
          [](const CommandCall& c) { return Deals(c).Negative(); },
          {"-m", "bad", "-s", "S", "X"},
-         kDealLast},
+         &kDealLast},
     };
     return table;
 }
@@ -151,21 +150,12 @@ const std::vector<Option>& GlobalOptions() {
         {nullptr, kTimeoutOption, K::kValue, nullptr, true, nullptr,
          "give up on a request after this many seconds (default " + std::to_string(kDefaultTimeout) + ")"},
         {nullptr, kJsonOption, K::kSwitch, nullptr, true, nullptr, "print one line of JSON instead of text"},
+        {nullptr, kDetailedExitOption, K::kSwitch, nullptr, false, nullptr,
+         "exit codes that tell what happened: 2 line refused, 3 nothing changed, 4 outcome unknown"},
+        {nullptr, kDryRunOption, K::kSwitch, nullptr, false, nullptr,
+         "print the request instead of sending it (complete, cancel and negative send their lookup)"},
     };
     return options;
-}
-
-const std::vector<std::string>& MessageSpellings() {
-    static const std::vector<std::string> spellings = [] {
-        std::vector<std::string> found;
-        for (const Command& command : CommandTable())
-            for (const CommandOption& entry : command.options)
-                if (entry.option.kind == K::kMessage)
-                    for (const std::string& spelling : entry.option.spellings())
-                        if (std::find(found.begin(), found.end(), spelling) == found.end()) found.push_back(spelling);
-        return found;
-    }();
-    return spellings;
 }
 
 std::vector<std::string> AllSpellings() {
@@ -186,40 +176,16 @@ const Option* OptionSpelled(const std::string& token, const Command* command) {
     return nullptr;
 }
 
-std::string Command::words() const { return std::string(group) + " " + name; }
-
-std::string Command::seeHelp() const { return "see velk-cli " + words() + " --help"; }
-
-std::vector<std::string> Command::spellings() const {
-    std::vector<std::string> all;
-    for (const CommandOption& entry : options)
-        for (std::string& spelling : entry.option.spellings()) all.push_back(std::move(spelling));
-    return all;
-}
-
-const Option* Command::find(const std::string& spelling) const {
-    for (const CommandOption& entry : options)
-        if (entry.option.spelled(spelling)) return &entry.option;
-    return nullptr;
-}
-
-const Command* ChosenCommand(const InputParser& input) {
-    for (const Command& command : CommandTable())
-        if (Names(command, input)) return &command;
-    return nullptr;
-}
-
 Outcome RunCommandLine(const LineReading& reading, const Context& context) {
-    const InputParser& input = reading.input();
     if (const Command* command = reading.command()) {
-        if (HelpAsked(*command, input)) return Help(*command, context.isRussian);
+        if (HelpAsked(*command, reading)) return Help(*command, context.isRussian);
         const CommandCall call(reading, context, *command);
         for (const CommandOption& entry : command->options)
             if (entry.action && call.has(entry.option.longName)) return entry.action(call);
         return command->run(call);
     }
     for (const Group& group : GroupTable())
-        if (group.needsCommand && input.cmdWordExists(group.word)) throw NoSubcommand(group.word, reading);
+        if (group.needsCommand && NamesWord(reading, group.word)) throw NoSubcommand(group.word, reading);
     Outcome help = show_help(context.isRussian);
     help.reason = UnknownGroupReason(reading);
     return help;

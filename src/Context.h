@@ -23,6 +23,9 @@ struct Context {
     std::string invocation;
     int timeout = kDefaultTimeout;  // seconds for each request; 0: no limit
     bool json = false;              // replies and errors as one line of JSON
+    // The request that would change anything, or the only one, is printed
+    // instead of sent; a lookup it is built from is sent.
+    bool dryRun = false;
 };
 
 // The daemon address of a command line (a non-empty --address value, else a

@@ -1,8 +1,11 @@
 #include "DealWait.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "CommandCall.h"
+#include "DealValues.h"
 #include "Deals.h"
-#include "OptionChecks.h"
 #include "Options.h"
 #include "Progress.h"
 #include "Send.h"
@@ -24,6 +27,9 @@ constexpr std::size_t kMaxStateShown = 40;
 constexpr char kCut[] = "...";
 constexpr char kLinePrefix[] = "velk-cli: ";
 constexpr char kWaitOption[] = "--wait";
+constexpr char kEveryOption[] = "--every";
+constexpr char kWaitRefusal[] = "invalid wait value: ";
+constexpr char kEveryRefusal[] = "invalid interval value: ";
 
 std::string Trimmed(const std::string& text) {
     const char* const blanks = " \t\r";
@@ -116,12 +122,21 @@ private:
 
 }  // namespace
 
+seconds WaitValueOf(const std::string& value, long high, const std::string& refusal) {
+    const bool digitsAlone =
+        !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // Seconds alone are the relative time of that many seconds.
+    const std::optional<std::int64_t> span = OffsetSeconds(digitsAlone ? value + "s" : value);
+    if (!span || *span < 1 || *span > high)
+        throw Failure(refusal + value + " (" + kWaitForms + "; at most " + OffsetText(high) + ")");
+    return seconds(*span);
+}
+
 std::optional<WaitSpan> WaitSpanOf(const CommandCall& call) {
     std::optional<WaitSpan> span;
-    if (call.has(kWaitOption))
-        span = WaitSpan{seconds(SecondsOf(call.value(kWaitOption), 1, kMaxWaitSeconds, "invalid wait value: "))};
-    if (call.has("--every")) {
-        const seconds every(SecondsOf(call.value("--every"), 1, kMaxEverySeconds, "invalid interval value: "));
+    if (call.has(kWaitOption)) span = WaitSpan{WaitValueOf(call.value(kWaitOption), kMaxWaitSeconds, kWaitRefusal)};
+    if (call.has(kEveryOption)) {
+        const seconds every = WaitValueOf(call.value(kEveryOption), kMaxEverySeconds, kEveryRefusal);
         if (span) span->every = every;
     }
     return span;

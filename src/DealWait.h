@@ -15,11 +15,19 @@ class CommandCall;
 constexpr std::chrono::seconds kDefaultEvery{10};
 constexpr long kMaxWaitSeconds = 86400;  // a day
 constexpr long kMaxEverySeconds = 3600;  // an hour
+// What the two take, as the refusals say it.
+constexpr char kWaitForms[] = "seconds, or a time such as 90m, 1h, 1d";
 
 struct WaitSpan {
     std::chrono::seconds total;
     std::chrono::seconds every = kDefaultEvery;  // from the start of one request to the next
 };
+
+// A --wait or --every value: seconds in ASCII digits alone, or a relative
+// time as -p takes it (30s, 90m, 1h, 1d), 1 second to high; anything else
+// throws Failure(refusal + value + " (" + the forms + "; at most " +
+// OffsetText(high) + ")").
+std::chrono::seconds WaitValueOf(const std::string& value, long high, const std::string& refusal);
 
 // The --wait and --every values, checked before anything is sent (--every
 // also without --wait); nothing when --wait is absent.

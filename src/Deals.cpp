@@ -4,7 +4,6 @@
 #include "DealValues.h"
 #include "DealWait.h"
 #include "NoReply.h"
-#include "ShellWords.h"
 #include "Send.h"
 #include "base64.h"
 #include "urlEncode.h"
@@ -89,6 +88,7 @@ Outcome CreateReply(const Exchange& exchange) {
     const json& data = envelope.data;
     std::string decoded = DecodedPayload(envelope);
     Outcome out{Joined({SuccessMessageLines(data), decoded, "\n\n"}), 0};
+    out.daemonRefused = !SaysSuccess(data);
     out.debug = DebugView{true, kTheReply, std::move(decoded)};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
@@ -198,8 +198,9 @@ std::optional<json> FoundDeal(const std::string& lookupReply) {
 
 Failure NoDealFound(const std::string& deal, const Exchange& lookup, bool isDebug) {
     return Failure(
-        "no deal found for \"" + deal + "\" (a deal is named by its code or payment address as the last argument)", "",
-        isDebug ? Flattened(StatusDebugLines(lookup), lookup.reply) : "");
+               "no deal found for \"" + deal + "\" (a deal is named by its code or payment address as the last argument)",
+               "", isDebug ? Flattened(StatusDebugLines(lookup), lookup.reply) : "")
+        .endingAs(Ending::kNotDone);
 }
 
 ApiRequest CompleteRequest(const std::string& address, json deal, int refund) {
@@ -237,25 +238,16 @@ ApiRequest NegativeRequest(const std::string& address, const json& deal, const s
 }
 
 Outcome ActionReply(const Exchange& exchange) {
-    std::string lines = SuccessMessageLines(ParseReply(exchange.reply));
+    const json reply = ParseReply(exchange.reply);
+    std::string lines = SuccessMessageLines(reply);
     Outcome out{lines + "\n", 0};
+    out.daemonRefused = !SaysSuccess(reply);
     out.debug = DebugView{false, std::move(lines), kTheReply};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
 }
 
 // ---- the subcommands
-
-namespace {
-
-// An action request that got no reply may have reached the daemon all the
-// same: a retry could act twice, so say how to look first.
-std::string MayHaveBeenDone(const std::string& action, const std::string& address, const std::string& deal) {
-    return "; the " + action + " request was sent and may have been done: check with " +
-           ShellWords({"velk-cli", "--address", address, "deal", "status", deal});
-}
-
-}  // namespace
 
 Deals::Deals(const CommandCall& call) : call(call), context(call.context) {}
 
@@ -268,13 +260,18 @@ Outcome Deals::Create() {
                           GetVal("--sum"), GetVal("--leave-before"), GetVal("--pay")};
     if (!options.pay.empty()) options.pay = GetDate(options.pay);
     if (!options.leaveBefore.empty()) options.leaveBefore = GetDate(options.leaveBefore);
-    return Send(context, CreateRequest(context.address, options), CreateReply);
+    ApiRequest request = CreateRequest(context.address, options);
+    // A create that got no reply may have made the deal: a retry would make a second one.
+    request.change = ChangeCheck{"create", {"account", "status", options.seller}};
+    return Send(context, request, CreateReply);
 }
 
 ApiRequest Deals::CommonStatus() { return DealLookupRequest(context.address, call.last()); }
 
 Outcome Deals::Status() {
-    if (const std::optional<WaitSpan> span = WaitSpanOf(call)) return WaitForPayment(context, CommonStatus(), *span);
+    // A dry run of the wait shows its lookup once.
+    const std::optional<WaitSpan> span = WaitSpanOf(call);
+    if (span && !context.dryRun) return WaitForPayment(context, CommonStatus(), *span);
     const bool checkPaid = call.has("--is-paid");
     return Send(
         context, CommonStatus(), [&](const Exchange& exchange) { return StatusReply(exchange, checkPaid); },
@@ -290,9 +287,11 @@ Outcome Deals::LookupThen(const std::function<ApiRequest(json deal)>& action, bo
         return allowAbsent ? std::optional<json>(DealRecord(lookup.reply, true)) : FoundDeal(lookup.reply);
     });
     if (!deal) throw NoDealFound(call.last(), lookup, context.isDebug);
-    Exchange done = Exchanged(context, action(std::move(*deal)));
-    if (done.reply.empty()) done.whyEmpty += MayHaveBeenDone(call.word(), context.address, call.last());
-    return Delivered(context, std::move(done), ActionReply);
+    ApiRequest request = action(std::move(*deal));
+    if (context.dryRun) return DryRun(context, request);
+    // An action that got no reply may have been done: a retry could act twice.
+    request.change = ChangeCheck{call.word(), {"deal", "status", call.last()}};
+    return Delivered(context, Exchanged(context, request), ActionReply);
 }
 
 // Every refund value given is checked before anything is sent; "-r" wins.

@@ -13,4 +13,7 @@ struct Exchange {
     bool showsJson = false;
     // The proxy variable curl took for the request; "" for none.
     std::string proxyVariable = {};
+    // For a request that changes something and may have reached the daemon:
+    // the line that says so, and how to look whether it was done; "" otherwise.
+    std::string mayHaveBeenDone = {};
 };

@@ -146,9 +146,13 @@ private:
 
 }  // namespace
 
-CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds) {
+void RefuseUnrunnable(const ApiRequest& request) {
     RefuseInvalidAddress(request.address);
     RefuseOverlongArguments(request);
+}
+
+CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds) {
+    RefuseUnrunnable(request);
     SignalRelay relay;
     Deadline deadline(timeoutSeconds);
     Pipe pipe;

@@ -30,6 +30,9 @@ struct CurlResult {
 // (SignalRelay).
 CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds = 0);
 
+// What ExecCommand refuses before anything is started, as it refuses it.
+void RefuseUnrunnable(const ApiRequest& request);
+
 // True when "curl" resolves on the search path, as execvp would find it, to an
 // executable regular file. Starts no process.
 bool CurlAvailable();

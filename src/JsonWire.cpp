@@ -77,6 +77,8 @@ std::string SuccessMessageLines(const json& reply) {
            "message: " + JsonText(Member(result, "message")) + "\n";
 }
 
+bool SaysSuccess(const json& reply) { return Member(Member(reply, "result"), "success") == true; }
+
 std::string DecodedPayload(const json& reply) { return base64_decode(TextMember(reply, "payload")); }
 
 namespace {
@@ -168,16 +170,3 @@ ApiRequest JsonEndpoint(std::string method, std::string address, std::string pat
     return request;
 }
 
-ApiRequest JsonRequest(std::string method, std::string address, std::string path, const ordered_json& body,
-                       bool followRedirects) {
-    ApiRequest request = JsonEndpoint(std::move(method), std::move(address), std::move(path), followRedirects);
-    request.body = BodyText(body);
-    return request;
-}
-
-ApiRequest JsonRequest(std::string method, std::string address, std::string path, const json& body,
-                       bool followRedirects) {
-    ApiRequest request = JsonEndpoint(std::move(method), std::move(address), std::move(path), followRedirects);
-    request.body = BodyText(body);
-    return request;
-}

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ApiRequest.h"
 #include "Outcome.h"
@@ -40,6 +41,8 @@ std::string JsonText(const json& value);
 
 // "success: <result.success>\nmessage: <result.message>\n".
 std::string SuccessMessageLines(const json& reply);
+// Whether the reply's "result"."success" is true: the daemon did what was asked.
+bool SaysSuccess(const json& reply);
 
 // The "payload" member decoded from base64 ("" when absent).
 std::string DecodedPayload(const json& reply);
@@ -77,8 +80,12 @@ void RequireSendable(const std::string& text);
 // A request that carries JSON: its one header, no body yet.
 ApiRequest JsonEndpoint(std::string method, std::string address, std::string path, bool followRedirects = false);
 
-// A request with its JSON body (BodyText) and its one header.
-ApiRequest JsonRequest(std::string method, std::string address, std::string path, const ordered_json& body,
-                       bool followRedirects = false);
-ApiRequest JsonRequest(std::string method, std::string address, std::string path, const json& body,
-                       bool followRedirects = false);
+// A request with its JSON body (BodyText of a json or an ordered_json) and
+// its one header.
+template <typename Body>
+ApiRequest JsonRequest(std::string method, std::string address, std::string path, const Body& body,
+                       bool followRedirects = false) {
+    ApiRequest request = JsonEndpoint(std::move(method), std::move(address), std::move(path), followRedirects);
+    request.body = BodyText(body);
+    return request;
+}

@@ -17,12 +17,20 @@ enum class TokenRole {
     kFree,    // anything else: the account or the deal, when it is the last
 };
 
-// The one reading of the tokens against the chosen command's options and the
-// global ones; with no command, against the options of every command. Every
-// lookup of an option reads it, so a value is never taken for an option:
-// "-m --debug" is a text, not the debug switch.
+// The one reading of the tokens. The leading words name the command: the
+// command words (the table's group and command words) before the first token
+// that is neither one of them nor an option that may stand before them (a
+// global one, or one marked so in the table) with its value. Among them the
+// table's order of precedence chooses. The rest of the line is then read
+// against that command's options and the global ones; with no command,
+// against the options of every command. Every lookup of an option reads it,
+// so a value is never taken for an option or a command word: "-m --debug" is
+// a text, "-s status" a signature.
 class LineReading {
 public:
+    // Routes the line, then reads it.
+    explicit LineReading(const InputParser& input);
+    // Reads the line against command, or with nullptr against every command.
     LineReading(const InputParser& input, const Command* command);
 
     const InputParser& input() const { return input_; }
@@ -45,7 +53,14 @@ private:
         TokenRole role;
         const Option* option;
     };
+    void read();
     InputParser input_;
     const Command* command_;
     std::vector<Role> roles_;
 };
+
+// Whether a token is one of the command table's group or command words.
+bool IsCommandWord(const std::string& token);
+
+// The command that the leading words of tokens name, or nullptr.
+const Command* LeadingCommand(const std::vector<std::string>& tokens);

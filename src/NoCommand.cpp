@@ -1,6 +1,10 @@
 #include "NoCommand.h"
 
+#include <algorithm>
+
 #include "Commands.h"
+#include "ProgramName.h"
+#include "ShellWords.h"
 #include "Suggest.h"
 
 namespace {
@@ -24,7 +28,42 @@ std::string Listed(const std::vector<std::string>& names) {
     return list;
 }
 
+// The first free occurrence of word, or nothing.
+std::optional<std::size_t> FreePlace(const LineReading& reading, const std::string& word) {
+    for (std::size_t i : reading.freeTokens())
+        if (reading.tokens()[i] == word) return i;
+    return std::nullopt;
+}
+
+// The one command whose two words stand free on the line, or nullptr when
+// none or several do.
+const Command* OnlyCommandNamed(const LineReading& reading) {
+    const Command* named = nullptr;
+    for (const Command& command : CommandTable()) {
+        if (!FreePlace(reading, command.group) || !FreePlace(reading, command.name)) continue;
+        if (named) return nullptr;
+        named = &command;
+    }
+    return named;
+}
+
 }  // namespace
+
+bool NamesWord(const LineReading& reading, const std::string& word) { return FreePlace(reading, word).has_value(); }
+
+void RefuseLateCommandWords(const LineReading& reading) {
+    const std::vector<std::string>& tokens = reading.tokens();
+    if (tokens.empty() || (!IsCommandWord(tokens[0]) && reading.role(0) == TokenRole::kFree && !LooksLikeOption(tokens[0])))
+        return;
+    const Command* command = OnlyCommandNamed(reading);
+    if (!command) return;
+    const std::size_t group = *FreePlace(reading, command->group);
+    const std::size_t name = *FreePlace(reading, command->name);
+    std::vector<std::string> words{kProgramName, command->group, command->name};
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (i != group && i != name) words.push_back(tokens[i]);
+    throw Failure("the command words come first: " + ShellWords(words));
+}
 
 std::string SubcommandList(const std::string& group) { return Listed(CommandsOf(group)); }
 

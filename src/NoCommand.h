@@ -11,6 +11,16 @@
 // like options, in order.
 std::vector<std::string> PlainWords(const LineReading& reading);
 
+// Whether word stands on the line as a free token (not an option's value).
+bool NamesWord(const LineReading& reading, const std::string& word);
+
+// A line whose leading words name no command, though its command words
+// later on name exactly one ("deal -i status X", "negative X deal"): a
+// hurried user's line, whose words would otherwise be read against no
+// command. Throws the refusal that shows it with the command's words first;
+// a line that begins with a word of no command gets the global help instead.
+void RefuseLateCommandWords(const LineReading& reading);
+
 // The commands of a group, in the table's order: "create, status, ...".
 std::string SubcommandList(const std::string& group);
 

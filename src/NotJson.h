@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "Outcome.h"
@@ -23,3 +24,8 @@ std::string ReplyBeginning(const std::string& reply);
 // carried it "(through the proxy that VARIABLE names: it may be the proxy's
 // own page)".
 std::string NotJsonReason(const std::string& address, const std::string& proxyVariable, const std::string& reply);
+
+// For a reply the readers refused as not JSON, the cause when it is JSON but
+// for one thing: a number beyond the range of a double, or text that is not
+// UTF-8. Nothing when it is not JSON at all.
+std::optional<std::string> JsonButFor(const std::string& reply);

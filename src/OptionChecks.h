@@ -12,7 +12,7 @@
 // option, so a run would go on without it: money actions without the
 // refund, requests to the default daemon. Any spelling of the command table
 // followed by "=" is refused, whichever command runs.
-void RefuseJoinedValues(const InputParser& input);
+void RefuseJoinedValues(const LineReading& reading);
 
 // A number of seconds in ASCII digits alone, low to high (high at most
 // INT_MAX); anything else, the empty text included, throws
@@ -24,6 +24,12 @@ int SecondsOf(const std::string& value, long low, long high, const std::string& 
 std::optional<int> TimeoutOf(const LineReading& reading);
 
 struct Command;
+
+// An empty value would be sent as it is ("sum":"") or read as none: any
+// option's empty value is refused, but the message text's (an empty text is
+// a text), --address's (empty is none: VELK_ADDRESS or the default applies)
+// and those of a command that refuses them in words of its own.
+void RefuseEmptyValues(const LineReading& reading, const Command& command);
 
 // A token that looks like an option but is neither one of the command's
 // options nor a global one would be ignored, and the run would go on without

@@ -12,7 +12,7 @@ enum class OptionKind {
     // The next token is its value unless that token is the last, which is
     // the account: a filter that may be left out.
     kOptionalValue,
-    kMessage,  // the next token is the user's own text: never a routing word
+    kMessage,  // the next token is the user's own text, whatever it says
     kHelp,     // shows the command's help screen
     kIgnored,  // accepted, so that it is not refused, but without effect
 };
@@ -37,6 +37,10 @@ struct Option {
     const ValueWords* values = nullptr;
     // What the completions say of it where no help screen describes it.
     std::string description = {};
+    // It may stand before the command words, as the global options do, and
+    // its value is one word: a number of seconds or a time, never a text of
+    // several.
+    bool beforeCommand = false;
 
     // Every spelling, the one whose value wins last: short, alias, long.
     std::vector<std::string> spellings() const;
@@ -61,6 +65,5 @@ constexpr char kHelpOption[] = "--help";
 constexpr char kVersionOption[] = "--version";
 constexpr char kTimeoutOption[] = "--timeout";
 constexpr char kJsonOption[] = "--json";
-
-// The spellings whose next token is message text, read from the command table.
-const std::vector<std::string>& MessageSpellings();
+constexpr char kDetailedExitOption[] = "--detailed-exit";
+constexpr char kDryRunOption[] = "--dry-run";

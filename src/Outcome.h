@@ -82,10 +82,22 @@ void ForEachPrinted(const Pieces& pieces, const std::string& reply, const std::s
 // The pieces as one text.
 std::string Flattened(const Pieces& pieces, const std::string& reply, const std::string& text = "");
 
+// How a run ended, as --detailed-exit tells it in the exit code.
+enum class Ending {
+    kDone = 0,         // the daemon answered and did it
+    kNotDone = 1,      // the daemon answered and did not; a wait ran out
+    kRefused = 2,      // the line was refused: nothing was sent
+    kNothingDone = 3,  // no reply or an unreadable one, and nothing that changes anything sent
+    kUnknown = 4,      // a request that changes something was sent, and its outcome is unknown
+};
+
 // What a command prints and the exit code it ends with.
 struct Outcome {
     std::string text;
     int code = 0;
+    // The daemon answered and refused what was asked ("success": false), which
+    // the code above does not always say.
+    bool daemonRefused = false;
     // Set: the text is this stretch of the reply's base64, decoded, then
     // text. The road decodes it into the reply's own room when nothing shows
     // the reply after it, and otherwise as it is written: a large payload is
@@ -133,17 +145,22 @@ public:
         : std::runtime_error(line), reason_(std::move(reason)), preface_(std::move(preface)) {}
     const std::string& reason() const { return reason_; }
     const std::string& preface() const { return preface_; }
-    // A line for standard error alone, which the --json line leaves out
-    // (its text is not a reason the run reports but a hint); "" for none.
-    const std::string& note() const { return note_; }
-    void setNote(std::string note) { note_ = std::move(note); }
     // The road puts its --debug lines before a failure that passes through it.
     void prependPreface(const std::string& text) { preface_.insert(0, text); }
+    // A word more of why, for standard error.
+    void addReason(const std::string& more) { reason_ += (reason_.empty() ? "" : "; ") + more; }
+    // How the run ended, where the failure itself knows; otherwise the road's
+    // record of what was sent tells it.
+    const std::optional<Ending>& ending() const { return ending_; }
+    Failure& endingAs(Ending ending) {
+        ending_ = ending;
+        return *this;
+    }
 
 private:
+    std::optional<Ending> ending_;
     std::string reason_;
     std::string preface_;
-    std::string note_;
 };
 
 // A reply that is not what the command can read.

@@ -6,11 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ProgramName.h"
 #include "Terminal.h"
 
 namespace {
 
-constexpr char kProgram[] = "velk-cli: ";
+const std::string kProgram = std::string(kProgramName) + ": ";
 constexpr char kWriteError[] = "write error: ";
 constexpr char kNullDevice[] = "/dev/null";
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Output.h"
@@ -20,11 +22,22 @@ constexpr char kUp[] = "\033[";
 constexpr char kUpAndErase[] = "A\033[J";
 // A terminal that does not say its width (ws_col 0) is taken to be this wide.
 constexpr std::size_t kUnknownWidth = 80;
+// The columns of what the terminal echoes itself when Ctrl-C ends the run
+// ("^C", at the end of the line): left free, the echo cannot wrap the line
+// onto a row that the clearing would not reach.
+constexpr std::size_t kEchoColumns = 2;
+// Terminals that cannot move the cursor: TERM unset, empty or this.
+constexpr char kDumbTerminal[] = "dumb";
 
 // File-wide, as the signal path knows no Progress object.
 bool gToTerminal = false;
 bool gDrawn = false;
 std::size_t gDrawnColumns = 0;
+
+bool DrawsInPlace() {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::strcmp(term, kDumbTerminal) != 0;
+}
 
 std::size_t TerminalWidth() {
     winsize size{};
@@ -56,7 +69,7 @@ void Clear() {
 }  // namespace
 
 Progress::Progress() {
-    gToTerminal = isatty(STDERR_FILENO) == 1;
+    gToTerminal = isatty(STDERR_FILENO) == 1 && DrawsInPlace();
     gDrawn = false;
     gDrawnColumns = 0;
     SignalRelay::BeforeEnding(Clear);
@@ -67,7 +80,10 @@ Progress::~Progress() {
     Clear();
 }
 
-std::size_t Progress::Columns() { return std::max<std::size_t>(TerminalWidth(), 2) - 1; }
+std::size_t Progress::Columns() {
+    const std::size_t kept = 1 + kEchoColumns;
+    return std::max<std::size_t>(TerminalWidth(), kept + 1) - kept;
+}
 
 void Progress::show(const std::string& text) {
     if (!gToTerminal) return;

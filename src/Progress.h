@@ -4,7 +4,8 @@
 
 // The one line that a long wait keeps on standard error, rewritten in place,
 // so that a user sees it is alive. Standard error gets it only when it is a
-// terminal: a script's log gets nothing. The line is cleared when the
+// terminal that can go back to the start of a line (TERM names one, not
+// "dumb"): a script's log gets nothing. The line is cleared when the
 // Progress ends, and also when a signal ends the run (SignalRelay).
 class Progress {
 public:
@@ -14,8 +15,9 @@ public:
     Progress& operator=(const Progress&) = delete;
 
     // The columns the line may take, read from the terminal now, so that a
-    // terminal resized meanwhile is measured anew: one less than its width,
-    // as some terminals wrap a line that fills the last column.
+    // terminal resized meanwhile is measured anew: three less than its width,
+    // as some terminals wrap a line that fills the last column, and the
+    // terminal's own "^C" echo takes two more.
     static std::size_t Columns();
 
     // Draws text in place of the line drawn before, cut to Columns() in

@@ -1,16 +1,34 @@
 #include "Send.h"
 
 #include "AddressCheck.h"
+#include "DryRun.h"
 #include "ExecCommand.h"
 #include "JsonOutput.h"
 #include "NoReply.h"
 #include "NotJson.h"
 #include "Replace.h"
+#include "ProgramName.h"
+#include "ShellWords.h"
 #include "ShowDebug.h"
+#include "UrlAuthority.h"
 #include "base64.h"
 #include "cleanHtml.h"
 
 namespace {
+
+// What the run has sent so far, for the exit code of a run that fails.
+bool requestSent = false;
+bool changeSent = false;
+
+// curl's exit statuses for a request that never reached the daemon: no host,
+// no connection, no TLS session.
+bool NeverReached(int curlStatus) { return curlStatus == 6 || curlStatus == 7 || curlStatus == 35; }
+
+std::string MayHaveBeenDone(const ChangeCheck& change, const std::string& shownAddress) {
+    std::vector<std::string> check{kProgramName, "--address", shownAddress};
+    check.insert(check.end(), change.check.begin(), change.check.end());
+    return "the " + change.action + " request was sent and may have been done: check with " + ShellWords(check);
+}
 
 // A piece of the debug block: its own text, or the reply.
 Piece Shown(DebugPart& part) { return part ? Piece{std::move(*part)} : ReplyPiece(); }
@@ -97,14 +115,28 @@ Exchange Exchanged(const Context& context, const ApiRequest& request) {
 
 Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit) {
     // ExecCommand refuses it too, but only here is it known where it came from.
-    RefuseInvalidAddress(context.address, context.addressOrigin);
+    RefuseDaemonAddress(context.address, context.addressOrigin);
+    requestSent = true;
     CurlResult run = ExecCommand(request, limit.seconds);
     Exchange exchange{request.commandLine(), std::move(run.reply)};
     exchange.proxyVariable = ProxyVariable(request.url());
-    if (exchange.reply.empty())
-        exchange.whyEmpty = NoReplyReason(context.address, exchange.proxyVariable,
+    const std::string shown = ShownAddress(context.address);
+    const bool reached = !exchange.reply.empty() || run.timedOut || !NeverReached(run.exitStatus);
+    if (request.change && reached) {
+        changeSent = true;
+        exchange.mayHaveBeenDone = MayHaveBeenDone(*request.change, shown);
+    }
+    if (exchange.reply.empty()) {
+        exchange.whyEmpty = NoReplyReason(shown, exchange.proxyVariable,
                                           CurlEnd{run.timedOut, run.exitStatus, limit.option}, limit.seconds);
+        if (!exchange.mayHaveBeenDone.empty()) exchange.whyEmpty += "; " + exchange.mayHaveBeenDone;
+    }
     return exchange;
+}
+
+Ending FailedRunEnding() {
+    if (changeSent) return Ending::kUnknown;
+    return requestSent ? Ending::kNothingDone : Ending::kRefused;
 }
 
 void RequireReply(const Exchange& exchange, const Pieces& preface) {
@@ -112,7 +144,14 @@ void RequireReply(const Exchange& exchange, const Pieces& preface) {
 }
 
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface) {
+    if (context.dryRun) return DryRun(context, request);
     return Delivered(context, Exchanged(context, request), render, preface);
+}
+
+Outcome DryRun(const Context& context, const ApiRequest& request) {
+    RefuseDaemonAddress(context.address, context.addressOrigin);
+    RefuseUnrunnable(request);
+    return {context.json ? DryRunJsonLine(request) : DryRunText(request), 0};
 }
 
 Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& render, const Preface& preface) {
@@ -127,6 +166,16 @@ Outcome Delivered(const Context& context, Exchange exchange, const ReplyHalf& re
     });
 }
 
-void NoteIfNotJson(Failure& failure, const Context& context, const Exchange& exchange) {
-    if (IsNotJson(failure)) failure.setNote(NotJsonReason(context.address, exchange.proxyVariable, exchange.reply));
+Failure Unreadable(Failure failure, const Context& context, const Exchange& exchange) {
+    if (IsNotJson(failure)) {
+        if (const std::optional<std::string> cause = JsonButFor(exchange.reply)) {
+            Failure named = InvalidResponse(*cause);
+            named.prependPreface(failure.preface());
+            failure = std::move(named);
+        } else {
+            failure.addReason(NotJsonReason(ShownAddress(context.address), exchange.proxyVariable, exchange.reply));
+        }
+    }
+    if (!exchange.mayHaveBeenDone.empty()) failure.addReason(exchange.mayHaveBeenDone);
+    return failure;
 }

@@ -24,28 +24,38 @@ struct RequestLimit {
 Exchange Exchanged(const Context& context, const ApiRequest& request);
 // Runs the request within a limit of its own.
 Exchange Exchanged(const Context& context, const ApiRequest& request, const RequestLimit& limit);
+// How a failed run ended, from what the road sent: a change that may have
+// reached the daemon, only requests that change nothing, or nothing at all.
+Ending FailedRunEnding();
+
 // An empty reply means the daemon gave none: throws NoResponse, after the
 // preface.
 void RequireReply(const Exchange& exchange, const Pieces& preface = {});
 
-// A reply that is not JSON: the failure gets a note of how the reply
-// begins and of the proxy that may have sent it (NotJsonReason).
-void NoteIfNotJson(Failure& failure, const Context& context, const Exchange& exchange);
+// A reply that cannot be read: the failure names the true cause (a reply
+// that is not JSON at all, with how it begins and the proxy that may have
+// sent it, or one that is JSON but for a number or its text encoding) and,
+// for a change, that it may have been done.
+Failure Unreadable(Failure failure, const Context& context, const Exchange& exchange);
 
-// What read returns; a failure to read the exchange's reply goes on with
-// NoteIfNotJson.
+// What read returns; a failure to read the exchange's reply goes on as
+// Unreadable says.
 template <typename Read>
 auto Reading(const Context& context, const Exchange& exchange, Read read) -> decltype(read()) {
     try {
         return read();
     } catch (Failure& failure) {
-        NoteIfNotJson(failure, context, exchange);
-        throw;
+        throw Unreadable(std::move(failure), context, exchange);
     }
 }
 
-// The one road of every request: runs it (Exchanged), then Delivered.
+// The one road of every request: runs it (Exchanged), then Delivered; in a
+// dry run, DryRun.
 Outcome Send(const Context& context, const ApiRequest& request, const ReplyHalf& render, const Preface& preface = {});
+
+// --dry-run: the request refused as a run refuses it, else printed in place
+// of being sent (DryRunText, or DryRunJsonLine with --json), exit code 0.
+Outcome DryRun(const Context& context, const ApiRequest& request);
 
 // The reply rendered, then the debug block added or the --json line put in
 // place of the text, as the run asks; the preface goes first, also before a

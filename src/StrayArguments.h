@@ -1,8 +1,10 @@
 #pragma once
+#include <string>
 
 #include "LineReading.h"
 
 struct Command;
+struct Option;
 
 // A word that no option takes and that is not the account or the deal would
 // be ignored, and the run would go on without what it meant: "deal complete
@@ -17,5 +19,12 @@ struct Command;
 //   - any free token but the last: "unexpected argument", with a hint to
 //     quote a value of several words when it follows the value of one of
 //     the command's options.
+//   - no free token at all: the account or the deal is missing, and the
+//     line's shape is shown; an empty last token: it is empty;
+//   - a help or version switch as the value of an option other than the
+//     message text: the value was forgotten.
 // For a command that names none, any free token is unexpected.
 void RefuseStrayArguments(const LineReading& reading, const Command& command);
+
+// "-g | --sum", "--timeout": how a refusal names an option.
+std::string OptionNames(const Option& option);

@@ -6,8 +6,10 @@
 #include "ExecCommand.h"
 #include "InputParser.h"
 #include "JsonOutput.h"
+#include "NoCommand.h"
 #include "OptionChecks.h"
 #include "Output.h"
+#include "Send.h"
 #include "StrayArguments.h"
 #include "help.h"
 
@@ -33,27 +35,43 @@ Context ContextOf(const LineReading& reading) {
     SetDaemonAddress(reading, context);
     context.isDebug = DebugWanted(reading);
     context.json = reading.has(kJsonOption);
+    context.dryRun = reading.has(kDryRunOption);
     context.isRussian = IsRuLang();
     context.invocation = Invocation(global_argc, global_argv);
     return context;
 }
 
+// The checks of a line that names a command; its help screen leaves the
+// rest of the line unread.
+void RefuseMisreadLine(const LineReading& reading, const Command& command) {
+    RefuseUnknownOptions(reading, command);
+    if (HelpAsked(command, reading)) return;
+    RefuseStrayArguments(reading, command);
+    RefuseEmptyValues(reading, command);
+}
+
 // The start-up check, the checks of the whole command line, then what the
-// command table runs. The version line and the help screens leave the rest
-// of the line unread.
+// command table runs. The version line leaves the rest of the line unread.
 Outcome Run(const LineReading& reading, int argc, char** argv) {
-    if (!CurlAvailable()) throw Failure("curl: not found");
+    if (!CurlAvailable()) throw Failure("curl: not found").endingAs(Ending::kNothingDone);
     global_argv = argv;
     global_argc = argc;
-    const InputParser& input = reading.input();
-    RefuseJoinedValues(input);
-    const bool version = input.cmdWordExists(kVersionOption);
+    RefuseJoinedValues(reading);
+    const bool version = reading.has(kVersionOption);
     const Command* command = version ? nullptr : reading.command();
-    if (command) RefuseUnknownOptions(reading, *command);
+    if (command)
+        RefuseMisreadLine(reading, *command);
+    else if (!version)
+        RefuseLateCommandWords(reading);
     const Context context = ContextOf(reading);
     if (version) return {std::string("Version: ") + kVersion + "\n", 0};
-    if (command && !HelpAsked(*command, input)) RefuseStrayArguments(reading, *command);
     return RunCommandLine(reading, context);
+}
+
+// --detailed-exit's code: what the daemon did, or how far the run got.
+int DetailedCode(const Outcome& out) { return out.code != 0 || out.daemonRefused ? 1 : 0; }
+int DetailedCode(const std::optional<Ending>& ending) {
+    return static_cast<int>(ending ? *ending : FailedRunEnding());
 }
 
 void EmitPieces(const Pieces& pieces, const Outcome& out) {
@@ -74,36 +92,35 @@ std::string ErrorText(const std::string& line, const std::string& reason, bool j
 // reported on standard error instead.
 int main(int argc, char** argv) {
     bool json = false;
+    bool detailed = false;
     std::string preface;
     std::string line;
     std::string reason;
-    std::string note;
+    std::optional<Ending> ending;
     try {
-        const InputParser input(argc, argv);
-        // Routing chooses the command before the line is read.
-        const LineReading reading(input, ChosenCommand(input));
+        const LineReading reading{InputParser(argc, argv)};
         json = reading.has(kJsonOption);
+        detailed = reading.has(kDetailedExitOption);
         CheckStandardDescriptors();
         const Outcome out = Run(reading, argc, argv);
         EmitPieces(out.preface, out);
         Emit(out.text);
         EmitPieces(out.tail, out);
         ReportReason(out.reason);
-        return out.code;
+        return detailed ? DetailedCode(out) : out.code;
     } catch (const WriteError& e) {
         ReportWriteError(e.error());
-        return 1;
+        return detailed ? DetailedCode(std::nullopt) : 1;
     } catch (const Failure& e) {
         preface = e.preface();
         line = e.what();
         reason = e.reason();
-        note = e.note();
+        ending = e.ending();
     } catch (const std::bad_alloc&) { line = "out of memory"; } catch (const nlohmann::json::exception& e) {
         // A reply the commands failed to check; they refuse what they cannot read themselves.
-        line = "Invalid response from the server: " + LibraryMessage(e);
+        line = InvalidResponse(LibraryMessage(e)).what();
     } catch (const std::exception& e) { line = e.what(); }
     if (const int error = TryEmit(preface + ErrorText(line, reason, json))) ReportWriteError(error);
     ReportReason(reason);
-    ReportReason(note);
-    return 1;
+    return detailed ? DetailedCode(ending) : 1;
 }

@@ -50,7 +50,6 @@ const Route kRoutes[] = {
     {{"account", "status", "1Abc"}, Action::Status, "1Abc"},
     {{"status", "account", "1Abc"}, Action::Status, "1Abc"},
     {{"account", "status", "-h", "1Abc"}, Action::Status, "1Abc"},
-    {{"account", "status"}, Action::Status, "status"},
     // Actions in the order info, rating, status, feedbacks.
     {{"account", "status", "-f", "-s", "-r", "-i", "1Abc"}, Action::Info, "1Abc"},
     {{"account", "status", "--info", "1Abc"}, Action::Info, "1Abc"},
@@ -60,7 +59,6 @@ const Route kRoutes[] = {
     {{"account", "status", "--status", "1Abc"}, Action::Status, "1Abc"},
     // The filter: "p" or "n" after -f, then after --feedbacks, which wins.
     {{"account", "status", "-f", "1Abc"}, Action::Feedbacks, "1Abc", kAllFeedbacks},
-    {{"account", "status", "-f"}, Action::Feedbacks, "-f", kAllFeedbacks},
     {{"account", "status", "-f", "p", "1Abc"}, Action::Feedbacks, "1Abc", kPositiveFeedbacks},
     {{"account", "status", "-f", "n", "1Abc"}, Action::Feedbacks, "1Abc", kNegativeFeedbacks},
     {{"account", "status", "--feedbacks", "n", "1Abc"}, Action::Feedbacks, "1Abc", kNegativeFeedbacks},
@@ -92,10 +90,10 @@ TEST(AccountStatusRouting, ChoosesOneActionFilterAndAddress) {
 TEST(AccountStatusRouting, OtherCommandsOptionsAreRefused) {
     const std::vector<std::pair<Args, std::string>> cases = {
         {{"account", "status", "-m", "--help", "1Abc"}, "unknown option: -m (see velk-cli account status --help)\n"},
-        {{"account", "update", "-d", "D", "-s", "S", "-u", "status", "1Abc"},
-         "unknown option: -d (see velk-cli account status --help)\n"},
+        // The leading words name the command: "account update" and "deal
+        // cancel" here, whose options' values are "status" and "account".
         {{"deal", "cancel", "--reason", "account", "-x", "status", "1Abc"},
-         "unknown option: --reason (see velk-cli account status --help)\n"},
+         "unknown option: --reason (see velk-cli deal cancel --help)\n"},
         {{"account", "update", "status", "1Abc"}, "unexpected argument: update (see velk-cli account status --help)\n"},
         {{"deal", "cancel", "account", "status", "1Abc"},
          "unexpected argument: deal (see velk-cli account status --help)\n"},

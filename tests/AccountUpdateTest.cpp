@@ -65,22 +65,24 @@ struct MessageCase {
 };
 
 // Presence tests come first, then the values, then url over bitmessage over
-// pgp; "-h" is no help switch here.
+// pgp; "-h" is no help switch here. A line without the account is refused
+// before them, and so is an option without its value before the account.
 TEST(AccountUpdateRun, OptionMessagesInTheirOrder) {
     const MessageCase cases[] = {
         {{"account", "update", "X"}, "option -d | --date required", {}},
-        {{"account", "update", "-h"}, "option -d | --date required", {}},
-        {{"account", "update", "-h"}, "option -d | --date required", {{"LANG", kRu}}},
-        {{"account", "update", "-u", "u", "-d"}, "option -s | --signature required", {}},
+        {{"account", "update", "-h", "X"}, "option -d | --date required", {}},
+        {{"account", "update", "-h", "X"}, "option -d | --date required", {{"LANG", kRu}}},
+        {{"account", "update", "-h"}, "missing bitcoin address (it comes last: velk-cli account update [options] ADDRESS)", {}},
+        {{"account", "update", "-u", "u", "-d"}, "missing bitcoin address (it comes last: velk-cli account update [options] ADDRESS)", {}},
         {{"account", "update", "-d", "", "-u", "u", "X"}, "option -s | --signature required", {}},
         {{"account", "update", "--date", "D", "-s", "S", "X"},
          "one of this parameter required: -p | --pgp, -u| --url, -b| --bitmessage",
          {}},
-        {{"account", "update", "-s", "S", "-u", "u", "-d"}, "data cold't be empty", {}},
+        {{"account", "update", "-s", "S", "-u", "u", "-d", "", "X"}, "data cold't be empty", {}},
         {{"account", "update", "-d", "", "-s", "S", "-u", "u", "X"}, "data cold't be empty", {}},
         {{"account", "update", "-d", "D", "--signature", "", "-b", "B", "X"}, "signature cold't be empty", {}},
         {{"account", "update", "-d", "D", "-s", "S", "-p", "K", "-b", "B", "-u", "", "X"}, "url cold't be empty", {}},
-        {{"account", "update", "-d", "D", "-s", "S", "-p", "K", "-b"}, "bitmessage cold't be empty", {}},
+        {{"account", "update", "-d", "D", "-s", "S", "-p", "K", "-b", "", "X"}, "bitmessage cold't be empty", {}},
         {{"account", "update", "-d", "D", "-s", "S", "--pgp", "", "X"}, "pgp cold't be empty", {}},
     };
     StandIn daemon;
@@ -129,7 +131,7 @@ TEST(AccountUpdateRun, HelpWinsOverEveryOtherOption) {
     const std::vector<std::pair<Args, EnvChanges>> cases = {
         {{"account", "update", "--help"}, {}},
         {{"account", "update", "-d", "", "--help", "-u"}, {}},
-        {{"update", "--help", "-d", "D", "-s", "S", "-p", "K", "account"}, {{"LANG", kRu}}},
+        {{"update", "--help", "account", "-d", "D", "-s", "S", "-p", "K"}, {{"LANG", kRu}}},
         {{"account", "update", "--help"}, {{"LANG", "ru_RU.utf8"}}},
     };
     StandIn daemon;

@@ -14,6 +14,7 @@ namespace {
 struct AddressCase {
     std::string address;
     bool refused;
+    std::string shown = "";  // how the refusal writes it, where not as given: its password hidden
 };
 
 const AddressCase kAddresses[] = {
@@ -38,7 +39,12 @@ const AddressCase kAddresses[] = {
     {"127.0.0.1:", true},
     {"127.0.0.1:+80", true},
     {"127.0.0.1:P:P", true},
-    {"http://u:p@127.0.0.1:bar", true},
+    {"http://u:p@127.0.0.1:bar", true, "http://u:***@127.0.0.1:bar"},
+    // A query or a fragment would take every request path after it.
+    {"http://127.0.0.1:P/dev/v1/deal/pay?", true},
+    {"127.0.0.1:P#frag", true},
+    {"127.0.0.2:P#@127.0.0.1:P", true},
+    {"127.0.0.1:P/a?b=c", true},
     {"[::1]:x", true},
     {"[::1]x", true},
     {"::1", true},
@@ -98,7 +104,8 @@ TEST(DaemonAddress, RefusedBeforeAnythingIsSent) {
         SCOPED_TRACE(testing::PrintToString(address));
         const std::size_t before = daemon.requests().size();
         const CliRun run = RunCli(AtDaemon(address, {"--timeout", "5", "deal", "status", "X"}));
-        const std::string refusal = "invalid daemon address: " + address + "\n";
+        const std::string refusal =
+            "invalid daemon address: " + (c.shown.empty() ? address : WithPort(c.shown, daemon.port())) + "\n";
         if (c.refused) {
             EXPECT_EQ(run.out, refusal);
             EXPECT_EQ(run.code, 1);
@@ -166,6 +173,31 @@ TEST(DaemonAddress, ARefusedVelkAddressSaysSo) {
     }
     const CliRun given = RunCli({"--address", "host:bar", "deal", "status", "X"}, {{"VELK_ADDRESS", "127.0.0.1:1"}});
     EXPECT_EQ(given.out, "invalid daemon address: host:bar\n");
+}
+
+// A query in the variable would send the lookup to another endpoint: the
+// address is refused, and the daemon hears nothing.
+TEST(DaemonAddress, AQueryFromVelkAddressIsRefused) {
+    StandIn daemon;
+    const std::string address = "http://" + daemon.address() + "/dev/v1/deal/pay?";
+    const CliRun run = RunCli({"deal", "status", "X"}, {{"VELK_ADDRESS", address}});
+    EXPECT_EQ(run.out, "invalid daemon address: " + address + " (from VELK_ADDRESS)\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(daemon.requests().empty());
+}
+
+// The client's own lines never show a password of the address; the debug
+// block's "command:" line is the line as typed.
+TEST(DaemonAddress, APasswordIsHiddenInTheProgramsOwnLines) {
+    const CliRun gone = RunCli({"--address", "user:s3cret@127.0.0.1:1", "deal", "status", "X"});
+    EXPECT_EQ(gone.err, "velk-cli: no reply from user:***@127.0.0.1:1: could not connect\n");
+    StandIn daemon;
+    daemon.script(kLookup, StandIn::Reply{"<html>"});
+    const std::string address = "http://user:s3cret@" + daemon.address();
+    const CliRun page = RunCli({"--address", address, "deal", "status", "X"});
+    EXPECT_EQ(page.err, "velk-cli: the reply from http://user:***@" + daemon.address() + " is not JSON; it begins: <html>\n");
+    const CliRun create = RunCli({"--address", "user:s3cret@127.0.0.1:1", "deal", "create", "-a", "a"});
+    EXPECT_EQ(create.err.find("s3cret"), std::string::npos) << create.err;
 }
 
 // An empty VELK_ADDRESS, like an empty --address, keeps the default.

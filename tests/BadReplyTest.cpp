@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 
 const std::string kInvalid = "Invalid response from the server";
 const std::string kTooDeep = "Invalid response from the server: nested too deeply";
-const std::string kNoResponse = "No response from the server.";
+// The first line of a run that got no reply.
+const std::string kNoReplyLine = kNoResponse.substr(0, kNoResponse.size() - 1);
 const std::string kNoDeal =
     "no deal found for \"X\" (a deal is named by its code or payment address as the last argument)";
 
@@ -126,7 +127,7 @@ struct Row {
 RawStandIn::Response Body(const std::string& body) { return HttpResponse(body); }
 
 const Expect kInvalidRun{kInvalid, 1};
-const Expect kNoResponseRun{kNoResponse, 1};
+const Expect kNoResponseRun{kNoReplyLine, 1};
 const Expect kAnswered{"success: true", 0};
 // An envelope without a deal record: the daemon knows no deal "X".
 const Expect kNoDealRun{kNoDeal, 1};
@@ -192,14 +193,16 @@ const std::vector<Row>& Rows() {
 std::string FirstLine(const std::string& out) { return out.substr(0, out.find('\n')); }
 
 bool Stops(const Expect& e) {
-    return e.firstLine == kInvalid || e.firstLine == kTooDeep || e.firstLine == kNoResponse || e.firstLine == kNoDeal;
+    return e.firstLine == kInvalid || e.firstLine == kTooDeep || e.firstLine == kNoReplyLine || e.firstLine == kNoDeal;
 }
 
 // Runs the command against the responses and checks how it ends: as expect
 // says, or, without one, as every run ends (exit code 0 or 1, one line when
 // it stops, at most `requests` requests).
+// The exchange that the bad reply answers changes something (a create, an
+// update, an action): a failure to read it may have been done all the same.
 void ExpectRun(const Command& command, std::vector<RawStandIn::Response> responses,
-               const std::optional<Expect>& expected, std::size_t requests) {
+               const std::optional<Expect>& expected, std::size_t requests, bool changes) {
     SCOPED_TRACE(command.name);
     RawStandIn daemon(responses);
     const std::vector<std::string> args = AtDaemon(daemon.address(), command.args);
@@ -218,13 +221,23 @@ void ExpectRun(const Command& command, std::vector<RawStandIn::Response> respons
         return;
     }
     const Expect& expect = *expected;
+    const std::string mayHaveBeenDone = "the " + command.word +
+                                        " request was sent and may have been done: check with velk-cli --address " +
+                                        daemon.address() + " ";
     // No reply says why on standard error, and a reply that is not JSON how
-    // it begins; any other end is said on standard output alone.
-    if (expect.firstLine == kNoResponse)
+    // it begins; an unreadable reply to a change, that it may have been done;
+    // any other end is said on standard output alone.
+    const bool unreadable = expect.firstLine == kInvalid || expect.firstLine == kTooDeep;
+    if (changes && unreadable) {
+        EXPECT_NE(run.err.find(mayHaveBeenDone), std::string::npos) << run.err;
+    }
+    if (expect.firstLine == kNoReplyLine)
         EXPECT_EQ(run.err.rfind("velk-cli: no reply from " + daemon.address() + ": ", 0), 0u) << run.err;
     else if (run.out == std::string(kInvalid) + ": not JSON\n")
         EXPECT_EQ(run.err.rfind("velk-cli: the reply from " + daemon.address() + " is not JSON; it begins: ", 0), 0u)
             << run.err;
+    else if (changes && unreadable)
+        EXPECT_EQ(run.err.rfind("velk-cli: " + mayHaveBeenDone, 0), 0u) << run.err;
     else
         EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.code, expect.code);
@@ -267,7 +280,8 @@ TEST_P(FirstReply, EndsAsTheRowSays) {
     const std::optional<Expect> expect = Expected(row, command);
     // An action request follows a lookup only when the lookup was readable.
     const std::size_t requests = LooksUp(command) && !(expect && Stops(*expect)) ? 2 : 1;
-    ExpectRun(command, {row.reply(command), HttpResponse(kGoodAction)}, expect, requests);
+    const bool changes = command.word == "create" || command.word == "update";
+    ExpectRun(command, {row.reply(command), HttpResponse(kGoodAction)}, expect, requests, changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, FirstReply, testing::Combine(testing::ValuesIn(Rows()), testing::ValuesIn(Commands())),
@@ -278,7 +292,7 @@ class ActionReply : public testing::TestWithParam<Cell> {};
 TEST_P(ActionReply, EndsAsTheRowSaysAfterAGoodLookup) {
     const auto& [row, command] = GetParam();
     const Command action{command.name, command.word, command.args, R"({"result":[true]})", kDeepObject, true};
-    ExpectRun(action, {HttpResponse(kGoodLookup), row.reply(action)}, row.action, 2);
+    ExpectRun(action, {HttpResponse(kGoodLookup), row.reply(action)}, row.action, 2, /*changes=*/true);
 }
 
 // Only the commands that send an action after their lookup have a second reply.
@@ -300,7 +314,7 @@ TEST(BadReply, RedirectLoopOnTheFollowedActions) {
         SCOPED_TRACE(command.name);
         RawStandIn daemon({HttpResponse(kGoodLookup), loop});
         const CliRun run = RunCli(AtDaemon(daemon.address(), command.args));
-        EXPECT_EQ(run.out, kNoResponse + "\n");
+        EXPECT_EQ(run.out, kNoReplyLine + "\n");
         EXPECT_EQ(run.code, 1);
         // curl's own status for too many redirects, on the action request.
         EXPECT_EQ(run.err, "velk-cli: no reply from " + daemon.address() + ": curl exit 47; the " + command.word +

@@ -53,7 +53,8 @@ Spellings Shown(const Command& command) {
 Spellings ShownGlobally() {
     Spellings shown;
     for (const Option& option : GlobalOptions())
-        if (option.longName != std::string(kJsonOption) && option.longName != std::string(kTimeoutOption))
+        if (option.onHelpScreen && option.longName != std::string(kJsonOption) &&
+            option.longName != std::string(kTimeoutOption))
             shown.insert(option.longName);
     return shown;
 }
@@ -68,6 +69,17 @@ TEST(CommandTable, EachScreenListsExactlyItsCommandsOptions) {
 
 TEST(CommandTable, GlobalScreenListsTheGlobalOptions) {
     for (const bool russian : {false, true}) EXPECT_EQ(Listed(HelpText(kGlobalHelp, russian)), ShownGlobally());
+}
+
+// Each group of the table's commands has its row, with what the completions
+// say of it.
+TEST(CommandTable, EveryGroupIsDescribed) {
+    std::set<std::string> groups;
+    for (const Command& command : CommandTable()) groups.insert(command.group);
+    std::set<std::string> described;
+    for (const Group& group : GroupTable())
+        if (group.description && *group.description) described.insert(group.word);
+    EXPECT_EQ(described, groups);
 }
 
 // Dispatch tries the table in order; a second row with the same words, or a

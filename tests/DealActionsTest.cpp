@@ -21,22 +21,52 @@ json Record() { return json::parse(kRecord); }
 
 struct RefundCase {
     std::string value;
-    int refund;
+    int refund;           // when accepted
+    std::string refusal;  // the line, when refused
 };
 
+// A refund is a number of percent, read whole: no leading digits of another
+// shape ("1OO", "0x10", "50,5") and no fraction are taken for it.
 const RefundCase kRefunds[] = {
-    {"100.00%", 100}, {"12.5", 12}, {"50%", 50},
-    {"0.75", 0},      {"0", 0},     {"-0", 0},
-    {" \t+30", 30},   {"250", 250}, {"2147483647", 2147483647},
+    {"100.00%", 100, ""},
+    {"50%", 50, ""},
+    {"0", 0, ""},
+    {" \t+30", 30, ""},
+    {" 50", 50, ""},
+    {"+5", 5, ""},
+    {"12.0", 12, ""},
+    {"1OO", 0, "invalid refund value: 1OO"},
+    {"5O", 0, "invalid refund value: 5O"},
+    {"1l", 0, "invalid refund value: 1l"},
+    {"1e2", 0, "invalid refund value: 1e2"},
+    {"50,5", 0, "invalid refund value: 50,5"},
+    {"0x10", 0, "invalid refund value: 0x10"},
+    {"", 0, "invalid refund value: "},
+    {"abc", 0, "invalid refund value: abc"},
+    {"%50", 0, "invalid refund value: %50"},
+    {"5.", 0, "invalid refund value: 5."},
+    {".5", 0, "invalid refund value: .5"},
+    {"50 ", 0, "invalid refund value: 50 "},
+    {"50%%", 0, "invalid refund value: 50%%"},
+    {"- 5", 0, "invalid refund value: - 5"},
+    {"+", 0, "invalid refund value: +"},
+    {"-5", 0, "invalid refund value: -5"},
+    {"-0", 0, "invalid refund value: -0"},
+    {" -1%", 0, "invalid refund value:  -1%"},
+    {"12.5", 0, "invalid refund value: 12.5 (a whole number of percent)"},
+    {"0.75", 0, "invalid refund value: 0.75 (a whole number of percent)"},
+    {"100.5", 0, "invalid refund value: 100.5 (a whole number of percent)"},
+    {"150", 0, "invalid refund value: 150 (at most 100)"},
+    {"99999999999999999999", 0, "invalid refund value: 99999999999999999999 (at most 100)"},
 };
 
-TEST(ParseRefund, LeadingWholeNumber) {
-    for (const auto& c : kRefunds) EXPECT_EQ(ParseRefund(c.value), c.refund) << c.value;
-    for (const std::string bad : {"", "abc", "%50", "- 5", "+", "2147483648", "-2147483649", "-5", " -1%"}) {
+TEST(ParseRefund, AWholeNumberOfPercentOrARefusal) {
+    for (const auto& c : kRefunds) {
+        SCOPED_TRACE(c.value);
         try {
-            ParseRefund(bad);
-            ADD_FAILURE() << "accepted " << bad;
-        } catch (const Failure& e) { EXPECT_EQ(e.what(), "invalid refund value: " + bad); }
+            EXPECT_EQ(ParseRefund(c.value), c.refund);
+            EXPECT_EQ(c.refusal, "");
+        } catch (const Failure& e) { EXPECT_EQ(e.what(), c.refusal); }
     }
 }
 
@@ -186,7 +216,7 @@ const RunCase kRuns[] = {
     {{"complete", "-r", "abc", "X"}, kLookupReply, true, "invalid refund value: abc\n", false, 1, {}},
     {{"complete", "--refund", "abc", "-r", "40", "X"}, kLookupReply, true, "invalid refund value: abc\n", false, 1, {}},
     {{"complete", "-r", "%50", "X"}, kLookupReply, true, "invalid refund value: %50\n", false, 1, {}},
-    {{"complete", "-r", "", "X"}, kLookupReply, true, "invalid refund value: \n", false, 1, {}},
+    {{"complete", "-r", "", "X"}, kLookupReply, true, "option -r | --refund has an empty value\n", false, 1, {}},
     {{"complete", "X"}, "not json", true, kInvalid, true, 1, {kLookup}},
     {{"complete", "-r", "-5", "X"}, kLookupReply, true, "invalid refund value: -5\n", false, 1, {}},
     {{"complete", "X"}, R"({"payload":""})", true, kNoDeal, false, 1, {kLookup}},
@@ -233,7 +263,7 @@ const CompleteCase kCompletes[] = {
     {{"-r", "100.00%", "X"}, R"({"leave_before":"2020-01-15 12:00:00","refund":100,"status":"Negative"})"},
     {{"--refund", "30", "-r", "40", "X"}, R"({"leave_before":"2020-01-15 12:00:00","refund":40,"status":"Negative"})"},
     {{"-r", "40", "--refund", "30", "X"}, R"({"leave_before":"2020-01-15 12:00:00","refund":40,"status":"Negative"})"},
-    {{"--refund", "0.9", "X"}, R"({"leave_before":"2020-01-15 12:00:00","status":"Positive"})"},
+    {{"--refund", "0", "X"}, R"({"leave_before":"2020-01-15 12:00:00","status":"Positive"})"},
 };
 
 TEST(DealComplete, LookupThenAmendedRecord) {

@@ -129,7 +129,7 @@ const BodyCase kBodies[] = {
     {{"--leave_before", "2020-01-01", "--leave-before", "2021-02-03", "-l", "2019-01-01"},
      R"({"at":"","type":"",)" + kEmptyParties +
          R"(,"payment":{"sum":""},"feedback":{"leave-before":"2021-02-03 00:00:00 UTC"}})"},
-    {{"-a", "", "--at", "", "-s", "status"},
+    {{"-s", "status"},
      R"({"at":"","type":"","seller":{"address":"status"},"customer":{"address":""},"payment":{"sum":""}})"},
 };
 

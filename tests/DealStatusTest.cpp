@@ -34,31 +34,40 @@ TEST(NamesPaidState, WholeWordsOnly) {
     for (const auto& c : kPaid) EXPECT_EQ(NamesPaidState(c.decoded), c.paid) << c.decoded;
 }
 
+// The status reply of reply, through the road, as a plain run shows it.
+Outcome StatusOf(const std::string& reply, bool checkPaid) {
+    return Delivery(kPlain, "", reply, [=](const Exchange& e) { return StatusReply(e, checkPaid); });
+}
+
+struct StatusCase {
+    std::string reply;
+    bool checkPaid;
+    std::string text;
+    int code;
+};
+
+const StatusCase kStatuses[] = {
+    {Envelope(false, "", "Status: <b>Paid</b>"), false, "Status: <b>Paid</b>\n\n", 0},
+    {Envelope(false, "", "Status: <b>Paid</b>"), true, "Status: <b>Paid</b>\n\n", 0},
+    {Envelope(true, "", "Status: NotPaid"), false, "Status: NotPaid\n\n", 0},
+    {Envelope(true, "", "Status: NotPaid"), true, "Status: NotPaid\n\n", 1},
+    {"{}", true, "\n\n", 1},
+};
+
 TEST(StatusReply, PrintsPayloadAndTellsPaidByExitCode) {
-    const std::string paid = Envelope(false, "", "Status: <b>Paid</b>");
-    EXPECT_EQ(Delivery(kPlain, "", paid, [&](const Exchange& e) { return StatusReply(e, false); }).text,
-              "Status: <b>Paid</b>\n\n");
-    EXPECT_EQ(Delivery(kPlain, "", paid, [&](const Exchange& e) { return StatusReply(e, true); }).code, 0);
-    const std::string unpaid = Envelope(true, "", "Status: NotPaid");
-    EXPECT_EQ(Delivery(kPlain, "", unpaid, [&](const Exchange& e) { return StatusReply(e, false); }).code, 0);
-    EXPECT_EQ(Delivery(kPlain, "", unpaid, [&](const Exchange& e) { return StatusReply(e, true); }).code, 1);
-    EXPECT_EQ(Delivery(kPlain, "", "{}", [&](const Exchange& e) { return StatusReply(e, true); }).text, "\n\n");
-    EXPECT_EQ(Delivery(kPlain, "", "{}", [&](const Exchange& e) { return StatusReply(e, true); }).code, 1);
-    EXPECT_EQ(OnTheRoad("",
-                        [](const std::string& r) {
-                            return Delivery(kPlain, "", r, [&](const Exchange& e) { return StatusReply(e, true); });
-                        })
-                  .text,
-              "No response from the server.\n");
-    EXPECT_EQ(OnTheRoad("",
-                        [](const std::string& r) {
-                            return Delivery(kPlain, "", r, [&](const Exchange& e) { return StatusReply(e, false); });
-                        })
-                  .code,
-              1);
-    EXPECT_THROW(Delivery(kPlain, "", "<html>", [&](const Exchange& e) { return StatusReply(e, false); }), Failure);
-    EXPECT_THROW(Delivery(kPlain, "", R"({"payload":[]})", [&](const Exchange& e) { return StatusReply(e, false); }),
-                 Failure);
+    for (const StatusCase& c : kStatuses) {
+        SCOPED_TRACE(c.reply + (c.checkPaid ? " -i" : ""));
+        const Outcome out = StatusOf(c.reply, c.checkPaid);
+        EXPECT_EQ(out.text, c.text);
+        EXPECT_EQ(out.code, c.code);
+    }
+    for (const bool checkPaid : {true, false}) {
+        const Outcome none = OnTheRoad("", [=](const std::string& r) { return StatusOf(r, checkPaid); });
+        EXPECT_EQ(none.text, "No response from the server.\n");
+        EXPECT_EQ(none.code, 1);
+    }
+    for (const std::string unreadable : {"<html>", R"({"payload":[]})"})
+        EXPECT_THROW(StatusOf(unreadable, false), Failure) << unreadable;
 }
 
 CliRun RunStatus(StandIn& daemon, const Args& tail) { return RunDeal(daemon, {"status"}, tail); }
@@ -72,7 +81,6 @@ struct RunCase {
 
 const RunCase kRuns[] = {
     {{"X"}, "Unpaid", "X", 0}, {{"-i", "X"}, "Unpaid", "X", 1}, {{"--is-paid", "X"}, "Completed", "X", 0},
-    {{"-i"}, "Paid", "-i", 0}, {{}, "Paid", "status", 0},
 };
 
 TEST(DealStatus, LooksUpTheLastToken) {

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "AccountTestSupport.h"
+#include "DealValues.h"
 #include "DealTestSupport.h"
 #include "RawStandIn.h"
 #include "RunCliBounded.h"
@@ -19,7 +20,6 @@ using std::chrono::seconds;
 
 const std::string kWaiting = "Deal X\nState: Waiting for payment\n";
 const std::string kPaid = "Deal X\nState: Paid\n";
-const std::string kNoResponse = "No response from the server.\n";
 
 StandIn::Reply Reply(const std::string& payload) { return {Envelope(true, "", payload)}; }
 const StandIn::Reply kSilent{""};  // an empty body: no reply, as from a daemon that restarts
@@ -39,6 +39,23 @@ TEST(StateShown, TheStateLineOfThePayload) {
         {"State: " + std::string(39, 'w') + "ждём", std::string(39, 'w') + "ж..."},
     };
     for (const auto& [decoded, state] : cases) EXPECT_EQ(StateShown(decoded), state) << decoded;
+}
+
+// Seconds in digits alone, or a relative time as -p takes it, in either case.
+TEST(WaitValueOf, SecondsOrARelativeTime) {
+    const std::pair<std::string, long> cases[] = {
+        {"1", 1},      {"05", 5},    {"86400", 86400}, {"30s", 30},    {"90m", 5400},
+        {"90M", 5400}, {"1h", 3600}, {"1d", 86400},    {"24H", 86400}, {"+5s", 5},
+    };
+    for (const auto& [value, span] : cases) EXPECT_EQ(WaitValueOf(value, kMaxWaitSeconds, "").count(), span) << value;
+}
+
+// The bound as a refusal writes it: in the largest unit that fits it whole.
+TEST(OffsetText, TheLargestWholeUnit) {
+    const std::pair<long, std::string> cases[] = {
+        {86400, "1d"}, {172800, "2d"}, {3600, "1h"}, {5400, "90m"}, {90, "90s"}, {1, "1s"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(OffsetText(seconds), text) << seconds;
 }
 
 TEST(WaitLine, StateThenTimeWaitedAndLeft) {
@@ -106,6 +123,11 @@ const WaitCase kWaitCases[] = {
      3},
     {"no reply at all", {kSilent}, {"--wait", "2", "--every", "1", "X"}, kNoResponse, 1, 3},
     {"paid at once", {kPays}, {"--wait", "86400", "--every", "3600", "X"}, kPaid + "\n\n", 0, 1},
+    // The times that -p takes: the longest ones, seconds, and minutes (one
+    // lookup at the start, the last at the end).
+    {"a day, every hour", {kPays}, {"--wait", "1d", "--every", "1h", "X"}, kPaid + "\n\n", 0, 1},
+    {"in seconds", {kWaits}, {"--wait", "2s", "--every", "1S", "X"}, kWaiting + "\n\n", 1, 3},
+    {"every minute", {kWaits}, {"--wait", "2", "--every", "1M", "X"}, kWaiting + "\n\n", 1, 2},
 };
 
 // A run and what its daemon received.
@@ -165,20 +187,35 @@ struct RefusalCase {
     std::string out;
 };
 
+// What the refusals say after the value.
+const std::string kWaitForms = " (seconds, or a time such as 90m, 1h, 1d; at most 1d)";
+const std::string kEveryForms = " (seconds, or a time such as 90m, 1h, 1d; at most 1h)";
+
 const RefusalCase kRefusals[] = {
-    {{"--wait", "0", "X"}, "invalid wait value: 0"},
-    {{"--wait", "86401", "X"}, "invalid wait value: 86401"},
-    {{"--wait", "+5", "X"}, "invalid wait value: +5"},
-    {{"--wait", "1.5", "X"}, "invalid wait value: 1.5"},
-    {{"--wait", "", "X"}, "invalid wait value: "},
+    {{"--wait", "1x", "X"}, "invalid wait value: 1x (seconds, or a time such as 90m, 1h, 1d; at most 1d)"},
+    {{"--wait", "0", "X"}, "invalid wait value: 0" + kWaitForms},
+    {{"--wait", "86401", "X"}, "invalid wait value: 86401" + kWaitForms},
+    {{"--wait", "+5", "X"}, "invalid wait value: +5" + kWaitForms},
+    {{"--wait", "1.5", "X"}, "invalid wait value: 1.5" + kWaitForms},
+    {{"--wait", "", "X"}, "option --wait has an empty value"},
     {{"--wait", "X"}, "option --wait needs a value before the deal code"},
     {{"--wait", "5", "--every", "X"}, "option --every needs a value before the deal code"},
-    {{"--wait", "99999999999999999999", "X"}, "invalid wait value: 99999999999999999999"},
-    {{"--wait", "5", "--every", "0", "X"}, "invalid interval value: 0"},
-    {{"--wait", "5", "--every", "3601", "X"}, "invalid interval value: 3601"},
-    {{"--wait", "5", "--every", "1m", "X"}, "invalid interval value: 1m"},
-    {{"--every", "-1", "X"}, "invalid interval value: -1"},
-    {{"--every", "x", "--wait", "x", "X"}, "invalid wait value: x"},
+    {{"--wait", "99999999999999999999", "X"}, "invalid wait value: 99999999999999999999" + kWaitForms},
+    {{"--wait", "2d", "X"}, "invalid wait value: 2d" + kWaitForms},
+    {{"--wait", "1441m", "X"}, "invalid wait value: 1441m" + kWaitForms},
+    {{"--wait", "0s", "X"}, "invalid wait value: 0s" + kWaitForms},
+    {{"--wait", "-1h", "X"}, "invalid wait value: -1h" + kWaitForms},
+    {{"--wait", "1.5h", "X"}, "invalid wait value: 1.5h" + kWaitForms},
+    {{"--wait", "1 h", "X"}, "invalid wait value: 1 h" + kWaitForms},
+    {{"--wait", "h", "X"}, "invalid wait value: h" + kWaitForms},
+    {{"--wait", "1w", "X"}, "invalid wait value: 1w" + kWaitForms},
+    {{"--wait", "99999999999999999999s", "X"}, "invalid wait value: 99999999999999999999s" + kWaitForms},
+    {{"--wait", "5", "--every", "0", "X"}, "invalid interval value: 0" + kEveryForms},
+    {{"--wait", "5", "--every", "3601", "X"}, "invalid interval value: 3601" + kEveryForms},
+    {{"--wait", "5", "--every", "61m", "X"}, "invalid interval value: 61m" + kEveryForms},
+    {{"--wait", "5", "--every", "1d", "X"}, "invalid interval value: 1d" + kEveryForms},
+    {{"--every", "-1", "X"}, "invalid interval value: -1" + kEveryForms},
+    {{"--every", "x", "--wait", "x", "X"}, "invalid wait value: x" + kWaitForms},
 };
 
 TEST(DealWait, RefusedValuesSendNothing) {
@@ -201,16 +238,18 @@ struct Signalled {
 
     // No curl of the client runs: only curl's command line holds the path.
     bool noCurl() const { return ProcessesNaming(daemon.address() + kLookup).empty(); }
-    CliRun run(const Args& waitArgs, const std::function<bool()>& ready, const RunSetup& setup = {}) {
+    CliRun run(const Args& waitArgs, const std::function<bool()>& ready, const RunSetup& setup = {},
+               const EnvChanges& env = {}) {
         Args args = AtDaemon(daemon.address(), {"deal", "status"});
         args.insert(args.end(), waitArgs.begin(), waitArgs.end());
         args.push_back("X");
-        return RunCliSignalledWhen(args, SIGINT, ready, setup);
+        return RunCliSignalledWhen(args, SIGINT, ready, setup, env);
     }
     // Between two requests: the first was answered and its curl has ended.
-    CliRun runInPause(const RunSetup& setup = {}) {
-        return run({"--wait", "60", "--every", "30"},
-                   [this] { return daemon.requestLines().size() == 1 && noCurl(); }, setup);
+    CliRun runInPause(const RunSetup& setup = {}, const EnvChanges& env = {}) {
+        return run(
+            {"--wait", "60", "--every", "30"}, [this] { return daemon.requestLines().size() == 1 && noCurl(); }, setup,
+            env);
     }
 };
 
@@ -246,23 +285,45 @@ TEST(DealWait, SignalEndsTheWaitInThePauseAndInARequest) {
 // Back to the start of the line, then erase it.
 const std::string kRewind = "\r\x1b[K";
 
+// A terminal that can go back to the start of a line.
+const EnvChanges kDrawingTerminal = {{"TERM", "xterm"}};
+
+struct ProgressCase {
+    const char* name;
+    bool onTerminal;
+    std::optional<std::string> term;  // nullopt: TERM unset
+    bool drawn;
+};
+
+const ProgressCase kProgressCases[] = {
+    {"terminal", true, "xterm", true},
+    {"pipe", false, "xterm", false},
+    // A terminal that cannot move the cursor back: an editor's shell, a CI log.
+    {"TERM=dumb", true, "dumb", false},
+    {"TERM empty", true, "", false},
+    {"TERM unset", true, std::nullopt, false},
+};
+
 // On a terminal standard error shows one line, rewritten in place and
 // cleared at the end, the daemon's control characters made harmless; through
-// a pipe it gets nothing.
+// a pipe, or on a terminal that TERM does not name or names dumb, it gets
+// nothing, and the wait is the same.
 TEST(DealWait, ProgressLineOnATerminalOnly) {
     const std::string waiting = "State: Waiting\x1b]0;x\x07 for payment\n";
     const std::string drawn = kRewind + "velk-cli: Waiting?]0;x? for payment; waited 0:0";
-    RunSetup terminal;
-    terminal.err = OutputTo::Terminal;
-    for (const bool onTerminal : {true, false}) {
-        SCOPED_TRACE(onTerminal ? "terminal" : "pipe");
+    for (const ProgressCase& c : kProgressCases) {
+        SCOPED_TRACE(c.name);
+        RunSetup setup;
+        if (c.onTerminal) setup.err = OutputTo::Terminal;
         StandIn daemon;
         daemon.script(kLookup, {Reply(waiting), Reply(waiting), kPays});
-        const CliRun run = RunCliWith(onTerminal ? terminal : RunSetup{},
-                                      AtDaemon(daemon.address(), {"deal", "status", "--wait", "9", "--every", "1", "X"}));
+        const CliRun run =
+            RunCliWith(setup, AtDaemon(daemon.address(), {"deal", "status", "--wait", "9", "--every", "1", "X"}),
+                       {{"TERM", c.term}});
         EXPECT_EQ(run.out, kPaid + "\n\n");
         EXPECT_EQ(run.code, 0);
-        if (!onTerminal) {
+        EXPECT_EQ(daemon.requests().size(), 3u);
+        if (!c.drawn) {
             EXPECT_EQ(run.err, "");
             continue;
         }
@@ -277,7 +338,7 @@ TEST(DealWait, ProgressLineClearedWhenASignalEndsTheRun) {
     Signalled stand({kWaitingResponse});
     RunSetup terminal;
     terminal.err = OutputTo::Terminal;
-    const CliRun run = stand.runInPause(terminal);
+    const CliRun run = stand.runInPause(terminal, kDrawingTerminal);
     EXPECT_EQ(run.signal, SIGINT);
     EXPECT_EQ(run.err.rfind(kRewind + "velk-cli: Waiting for payment; waited 0:00, 1:00 left", 0), 0u) << run.err;
     ASSERT_GE(run.err.size(), kRewind.size());

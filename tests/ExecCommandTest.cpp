@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ClosedPort.h"
 #include "DaemonPaths.h"
 #include "ExecCommand.h"
 #include "JsonWire.h"
@@ -17,10 +18,6 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // A port where nothing listens: a stand-in's, once it has stopped.
-int ClosedPort() {
-    StandIn closed;
-    return closed.port();
-}
 
 struct ArgumentsCase {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ClosedPort.h"
 #include "DaemonPaths.h"
 #include "RawStandIn.h"
 #include "RunAt.h"
@@ -238,17 +239,15 @@ TEST(Json, AnInvalidReplyIsAnErrorLine) {
     StandIn bad;
     bad.script(kLookup, StandIn::Reply{"<html>502</html>"});
     const CliRun invalid = RunAt(bad.address(), {"--json", "deal", "status", "X"});
-    EXPECT_EQ(invalid.out, R"({"error":"Invalid response from the server: not JSON"})"
-                           "\n");
+    // The reason is there as for every other failure.
+    EXPECT_EQ(invalid.out, R"({"error":"Invalid response from the server: not JSON","reason":"the reply from )" +
+                               bad.address() + R"( is not JSON; it begins: <html>502</html>"})"
+                               "\n");
     EXPECT_EQ(invalid.code, 1);
 }
 
 TEST(Json, NoReplyIsAnErrorLine) {
-    std::string closed;
-    {
-        StandIn gone;
-        closed = gone.address();
-    }
+    const std::string& closed = ClosedAddress();
     const CliRun run = RunAt(closed, {"deal", "status", "--json", "X"});
     const std::string why = "no reply from " + closed + ": could not connect";
     EXPECT_EQ(run.out, R"({"error":"No response from the server.","reason":")" + why + "\"}\n");
@@ -256,13 +255,14 @@ TEST(Json, NoReplyIsAnErrorLine) {
     EXPECT_EQ(run.code, 1);
 }
 
-TEST(Json, AsTheLastTokenItIsAlsoTheDeal) {
+// As the last token it is the option, and the deal is missing.
+TEST(Json, AsTheLastTokenItIsTheOption) {
     StandIn daemon;
     ScriptAll(daemon);
     const CliRun run = RunAt(daemon.address(), {"deal", "status", "--json"});
-    EXPECT_EQ(run.out.rfind("{\"payload\":\"Status: <b>Paid</b>\"", 0), 0u) << run.out;
-    ASSERT_EQ(daemon.requests().size(), 1u);
-    EXPECT_EQ(daemon.requests()[0].body, R"({"address":"--json"})");
+    EXPECT_EQ(run.out, R"x({"error":"missing deal code (it comes last: velk-cli deal status [options] CODE)"})x"
+                       "\n");
+    EXPECT_TRUE(daemon.requests().empty());
 }
 
 TEST(Json, AsMessageTextItIsText) {

@@ -100,6 +100,30 @@ const RefusedLine kRefused[] = {
     {{"deal", "status", "-", "X"}, "unexpected argument: - (see velk-cli deal status --help)"},
     {{"deal", "status", "\u2212i", "X"}, "unknown option: \u2212i (see velk-cli deal status --help)"},
     {{"deal", "create", "-a", "shop", "--bogus"}, "unknown option: --bogus (see velk-cli deal create --help)"},
+    // The deal or the account missing or empty, and empty values: refused,
+    // not sent with the last word in their place.
+    {{"deal", "complete"}, "missing deal code (it comes last: velk-cli deal complete [options] CODE)"},
+    {{"deal", "status", "-i"}, "missing deal code (it comes last: velk-cli deal status [options] CODE)"},
+    {{"account", "status"}, "missing bitcoin address (it comes last: velk-cli account status [options] ADDRESS)"},
+    {{"account", "status", "-f"}, "missing bitcoin address (it comes last: velk-cli account status [options] ADDRESS)"},
+    {{"account", "update"}, "missing bitcoin address (it comes last: velk-cli account update [options] ADDRESS)"},
+    {{"deal", "complete", "-r", "50", ""}, "the deal code is empty"},
+    {{"account", "status", "-i", ""}, "the bitcoin address is empty"},
+    {{"deal", "create", "-a", "shop", "-g", ""}, "option -g | --sum has an empty value"},
+    {{"deal", "cancel", "-m", "", "-s", "", "X"}, "option -s | --signature has an empty value"},
+    {{"deal", "status", "--every", "", "X"}, "option --every has an empty value"},
+    // A help or version switch where a value was due.
+    {{"deal", "complete", "-r", "--help", "X"}, "option -r | --refund needs a value before the deal code"},
+    {{"deal", "complete", "-r", "--version", "X"}, "option -r | --refund needs a value before the deal code"},
+    {{"deal", "cancel", "-m", "m", "-s", "-h", "X"}, "option -s | --signature needs a value before the deal code"},
+    // No quoting hint after the values of the options that may lead.
+    {{"deal", "status", "--wait", "5", "extra", "X"}, "unexpected argument: extra (see velk-cli deal status --help)"},
+    {{"deal", "status", "--every", "5", "extra", "X"}, "unexpected argument: extra (see velk-cli deal status --help)"},
+    // The command named by words after the leading ones: shown with them first.
+    {{"deal", "-i", "status", "X"}, "the command words come first: velk-cli deal status -i X"},
+    {{"negative", "X", "deal"}, "the command words come first: velk-cli deal negative X"},
+    {{"-m", "why", "deal", "cancel", "-s", "S", "X"}, "the command words come first: velk-cli deal cancel -m why -s S X"},
+    {{"account", "-i", "status", "1Abc"}, "the command words come first: velk-cli account status -i 1Abc"},
 };
 
 // A line of --json: {"error":"..."}.
@@ -109,12 +133,15 @@ std::string JsonLine(const std::string& line) {
     return "{\"error\":\"" + escaped + "\"}\n";
 }
 
-// The refusal of a run with --json put first: its --json line.
+// The refusal of a run with --json put first: its --json line, where the line
+// shows the run's tokens with --json among them (after the command's words
+// when they were moved first).
 std::string JsonForm(const std::string& line) {
     std::string shown = line;
-    const std::string program = "comes last: velk-cli ";
-    const std::size_t at = shown.find(program);
-    if (at != std::string::npos) shown.insert(at + program.size(), "--json ");
+    for (const std::string program : {"the deal code comes last: velk-cli ", "the bitcoin address comes last: velk-cli "})
+        if (shown.rfind(program, 0) == 0) shown.insert(program.size(), "--json ");
+    const std::string first = "the command words come first: velk-cli ";
+    if (shown.rfind(first, 0) == 0) shown.insert(shown.find(' ', shown.find(' ', first.size()) + 1) + 1, "--json ");
     return JsonLine(shown);
 }
 
@@ -176,10 +203,14 @@ const AcceptedLine kAccepted[] = {
     // no free token before it is the deal.
     {{"--json", "deal", "--timeout", "5", "complete", "-r", "50", "--json", "X"},
      {kLookupX, kComplete + (" {" + kDealDate + R"(,"feedback":{"refund":50,"status":"Negative"}})")}},
-    {{"deal", "status", "-i"}, {kLookup + std::string(R"( {"address":"-i"})")}, 1},
-    {{"account", "status", "-f"},
-     {kListPath + std::string(R"( {"search":[{"field":"sellercode","compare":"EQL","value":"-f"}],)"
-                              R"("orderby":[" date DESC"],"reclimit":100,"recoffset":0})")}},
+    // A value that is a command word is that value: the leading words name the command.
+    {{"account", "update", "-d", "D", "-s", "status", "-u", "+https://a", "1Abc"},
+     {kUpdatePath + std::string(R"( {"address":"1Abc","date":"D","url":["+https://a"],"sign":"status"})")}},
+    {{"deal", "cancel", "-m", "why", "-s", "complete", "X"},
+     {kLookupX, kCancel + (" {" + kDealDate + R"(,"feedback":{"comments":"why"},"seller":{"signature":"complete"}})")}},
+    {{"deal", "create", "-a", "account", "-t", "status", "-g", "1"},
+     {kCreate + std::string(R"( {"at":"account","type":"status","seller":{"address":""},"customer":{"address":""},)"
+                            R"("payment":{"sum":"1"}})")}},
 };
 
 // The line with kDayBefore in place of the date one day before some second

@@ -3,6 +3,7 @@
 // came, each cause in words of its own.
 #include <gtest/gtest.h>
 
+#include "ClosedPort.h"
 #include "DaemonPaths.h"
 #include "NoReply.h"
 #include "RawStandIn.h"
@@ -12,13 +13,8 @@
 
 namespace {
 
-const std::string kNoResponse = "No response from the server.\n";
 
 // A port where nothing listens: a stand-in's, once it has stopped.
-std::string ClosedAddress() {
-    StandIn gone;
-    return gone.address();
-}
 
 struct CauseCase {
     const char* name;

@@ -37,9 +37,10 @@ const RunCase kRuns[] = {
     {"deal status", {"deal", "status", "X"}, kNotJson},
     {"the lookup of deal complete", {"deal", "complete", "X"}, kNotJson},
     {"account status", {"account", "status", "X"}, kNotJson},
-    {"--json: its line unchanged", {"--json", "deal", "status", "X"},
-     R"({"error":"Invalid response from the server: not JSON"})"
-     "\n"},
+    // "@" stands for the daemon's address.
+    {"--json: the reason in its line", {"--json", "deal", "status", "X"},
+     R"({"error":"Invalid response from the server: not JSON","reason":"the reply from @ is not JSON; it begins: )"
+     R"(<html><head><title>Welcome</title></head>?<body>It works!</b)" + std::string(kMore) + "\"}\n"},
 };
 
 TEST(NotJson, StandardErrorShowsHowTheReplyBegins) {
@@ -50,12 +51,37 @@ TEST(NotJson, StandardErrorShowsHowTheReplyBegins) {
         SCOPED_TRACE(c.name);
         const CliRun run = RunCli(AtDaemon(daemon.address(), c.args),
                                   {{"http_proxy", std::nullopt}, {"all_proxy", std::nullopt}, {"ALL_PROXY", std::nullopt}});
-        EXPECT_EQ(run.out, c.out);
+        std::string out = c.out;
+        if (const std::size_t at = out.find('@'); at != std::string::npos) out.replace(at, 1, daemon.address());
+        EXPECT_EQ(run.out, out);
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.err, "velk-cli: the reply from " + daemon.address() +
                                " is not JSON; it begins: <html><head><title>Welcome</title></head>?<body>It works!</b" +
                                kMore + "\n");
     }
+}
+
+// A reply that is JSON but for one thing says which, not "not JSON".
+TEST(NotJson, AnUnreadableReplyNamesItsTrueCause) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"result":{"success":true},"payload":"","n":1e400})", "a number beyond the range of a double"},
+        {R"({"result":{"success":true},"payload":"","n":-1e999})", "a number beyond the range of a double"},
+        {"{\"result\":{\"success\":true},\"payload\":\"\xff\"}", "text that is not UTF-8"},
+        {"<html>", "not JSON"},
+        {R"({"result":)", "not JSON"},
+    };
+    StandIn daemon;
+    for (const auto& [reply, cause] : cases)
+        for (const bool json : {false, true}) {
+            SCOPED_TRACE(reply + (json ? " --json" : ""));
+            daemon.script(kLookup, StandIn::Reply{reply});
+            Args args{"deal", "status", "X"};
+            if (json) args.insert(args.begin(), "--json");
+            const CliRun run = RunCli(AtDaemon(daemon.address(), args));
+            const std::string line = "Invalid response from the server: " + cause;
+            EXPECT_EQ(run.out.rfind(json ? "{\"error\":\"" + line + "\"" : line + "\n", 0), 0u) << run.out;
+            EXPECT_EQ(run.code, 1);
+        }
 }
 
 }  // namespace

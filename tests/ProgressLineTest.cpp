@@ -14,6 +14,9 @@ namespace {
 constexpr int kRows = 6;
 const std::string kPrefix = "velk-cli: ";
 const std::string kTimesEnd = " left";
+// Left free at the end of the row: the column some terminals wrap on, and
+// the two of the "^C" echo.
+constexpr int kFreeColumns = 3;
 
 std::string Repeated(const std::string& text, int times) {
     std::string all;
@@ -43,10 +46,10 @@ StandIn::Reply StateReply(const std::string& state) {
 }
 
 // The run in the pane, its standard output discarded, then END: what is
-// left of the line shows beside END. Ctrl-C ends the run, not the shell,
-// and is not echoed.
-std::string PaneCommand(const StandIn& daemon, const char* wait) {
-    std::string line = "stty -echoctl; trap : INT; " + ShellQuoted(CliPath());
+// left of the line shows beside END. Ctrl-C ends the run, not the shell;
+// the terminal echoes it as "^C" where the line ends, unless told not to.
+std::string PaneCommand(const StandIn& daemon, const char* wait, bool echoed = false) {
+    std::string line = std::string(echoed ? "" : "stty -echoctl; ") + "trap : INT; " + ShellQuoted(CliPath());
     for (const std::string& arg : AtDaemon(daemon.address(), {"deal", "status", "--wait", wait, "--every", "1", "X"}))
         line += " " + ShellQuoted(arg);
     return line + " >/dev/null; echo END; sleep 60";
@@ -97,18 +100,23 @@ TEST(ProgressLine, OneRowThenNothingWhenTheWaitEnds) {
     }
 }
 
+// The cut line fills its row but for the room the "^C" echo takes, so
+// that the echo cannot wrap it onto a row the clearing does not reach.
 TEST(ProgressLine, NothingLeftAfterCtrlC) {
-    for (const Size& size : kSizes) {
-        for (const StateCase& c : kStates) {
-            SCOPED_TRACE(std::to_string(size.columns) + " columns, " + c.name);
-            StandIn daemon;
-            daemon.script(kLookup, StateReply(c.state));
-            TmuxPane pane(size.columns, kRows, PaneCommand(daemon, size.wait));
-            ExpectOneRow(pane, size.columns);
-            pane.sendKeys("C-c");
-            ExpectNothingLeft(pane);
+    for (const bool echoed : {false, true})
+        for (const Size& size : kSizes) {
+            for (const StateCase& c : kStates) {
+                SCOPED_TRACE(std::to_string(size.columns) + " columns, " + c.name + (echoed ? ", ^C echoed" : ""));
+                StandIn daemon;
+                daemon.script(kLookup, StateReply(c.state));
+                TmuxPane pane(size.columns, kRows, PaneCommand(daemon, size.wait, echoed));
+                ExpectOneRow(pane, size.columns);
+                // Cut, the line takes every column it may.
+                EXPECT_EQ(pane.cursor().first, size.columns - kFreeColumns);
+                pane.sendKeys("C-c");
+                ExpectNothingLeft(pane);
+            }
         }
-    }
 }
 
 // Narrowed while the line is shown, the terminal rewraps it onto two rows;

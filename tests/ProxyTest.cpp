@@ -4,6 +4,7 @@
 // that goes through it gets that page; one that goes direct finds no daemon.
 #include <gtest/gtest.h>
 
+#include "ClosedPort.h"
 #include "RawStandIn.h"
 #include "RunCli.h"
 #include "StandIn.h"
@@ -15,10 +16,6 @@ const std::string kProxyPage =
 const std::string kPageBegins = "<html><head><title>403 Forbidden</title></head>?<body>Access\xe2\x80\xa6";
 
 // A port where nothing listens: a stand-in's, once it has stopped.
-int ClosedPort() {
-    StandIn gone;
-    return gone.port();
-}
 
 struct ProxyCase {
     std::string address;  // "P" stands for a port where nothing listens

@@ -33,18 +33,23 @@ const RouteCase kRoutes[] = {
      1},
     {{"deal", "cancel", "-m", "status", "-s", "S", "X"}, kLookup, "no deal found for \"X\"", 1},
     {{"deal", "negative", "-m", "account", "--message", "update", "X"}, kLookup, "success: ", 0},
-    // The chosen command refuses the options of the others: each would be
-    // ignored there.
+    // The leading words name the command: a command word that is an
+    // option's value, or that stands later on the line, names none.
     {{"deal", "create", "-a", "account", "status"},
      kNone,
-     "unknown option: -a (see velk-cli account status --help)\n",
+     "unexpected argument: status (quote a value of several words: -a \"account status \u2026\")\n",
      1},
-    {{"account", "update", "-d", "status"}, kNone, "unknown option: -d (see velk-cli account status --help)\n", 1},
+    {{"account", "update", "-d", "status"}, kNone, "option -d | --date needs a value before the bitcoin address\n", 1},
     {{"deal", "create", "-m", "account", "-a", "status"},
      kNone,
      "unknown option: -m (see velk-cli deal create --help)\n",
      1},
-    {{"account", "-m", "status", "deal", "create"}, kNone, "unknown option: -m (see velk-cli deal create --help)\n", 1},
+    // Command words after the leading words name no command: the line is
+    // refused, shown with them first.
+    {{"account", "-m", "status", "deal", "create"},
+     kNone,
+     "the command words come first: velk-cli deal create --address",
+     1},
     {{"account", "-m", "status"}, kNone, "\nUsage: velk-cli [global]", 0},
     {{"deal"}, kNone, "", 1, "velk-cli: deal needs a subcommand: " + TableCommandsOf("deal") + "\n"},
     // A first word that names no group: the global help, and why.
@@ -59,6 +64,14 @@ const RouteCase kRoutes[] = {
      0,
      "velk-cli: unknown command \"shop\"\n"},
     {{"--debug"}, kNone, "\nUsage: velk-cli [global]", 0},
+    // Help and version where they stand as options, among the leading words
+    // or after them; as another option's value they are that value.
+    {{"deal", "-h", "status", "create"}, kNone, "\nUsage: velk-cli deal create [options]", 0},
+    {{"deal", "--help", "status", "X"}, kNone, "\nUsage: velk-cli deal status ", 0},
+    {{"deal", "status", "--version", "X"}, kNone, "Version: ", 0},
+    {{"--version", "-m", "deal"}, kNone, "Version: ", 0},
+    {{"deal", "cancel", "-m", "--version", "-s", "S", "X"}, kLookup, "no deal found for \"X\"", 1},
+    {{"deal", "cancel", "-m", "--help", "-s", "S", "X"}, kLookup, "no deal found for \"X\"", 1},
     {{"account", "stat", "X"}, kNone, "\nUsage: velk-cli [global]", 0},
 };
 

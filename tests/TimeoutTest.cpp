@@ -15,7 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kNoResponse = "No response from the server.\n";
 const std::string kGoodLookup =
     R"({"payload":"","deal":{"date":"2020-01-01 12:00:00 UTC","feedback":{"leave_before":"2020-01-03 UTC"}}})";
 const RawStandIn::Response kHang = std::nullopt;
@@ -65,8 +64,6 @@ const ValueCase kValues[] = {
     {{"--timeout", "+5", "deal", "status", "X"}, "+5", true},
     {{"--timeout", " 5", "deal", "status", "X"}, " 5", true},
     {{"deal", "--timeout", "1.5", "status", "X"}, "1.5", true},
-    {{"deal", "status", "--timeout", "", "X"}, "", true},
-    {{"deal", "status", "X", "--timeout"}, "", true},
     {{"--timeout", "86401", "deal", "status", "X"}, "86401", true},
     {{"--timeout", "-1", "deal", "status", "X"}, "-1", true},
     {{"--timeout", "abc", "deal", "status", "X"}, "abc", true},
@@ -75,6 +72,21 @@ const ValueCase kValues[] = {
     {{"deal", "status", "--timeout", "0", "X"}, "", false},
     {{"deal", "status", "--timeout", "86400", "X"}, "", false},
 };
+
+// An empty or missing value is refused as any option's is.
+TEST(Timeout, AnEmptyOrMissingValueIsRefusedAsAnyOptions) {
+    const std::vector<std::pair<Args, std::string>> cases = {
+        {{"deal", "status", "--timeout", "", "X"}, "option --timeout has an empty value\n"},
+        {{"deal", "status", "--timeout", "X"}, "option --timeout needs a value before the deal code\n"},
+    };
+    StandIn daemon;
+    for (const auto& [args, line] : cases) {
+        const CliRun run = RunAt(daemon.address(), args);
+        EXPECT_EQ(run.out, line) << testing::PrintToString(args);
+        EXPECT_EQ(run.code, 1);
+    }
+    EXPECT_TRUE(daemon.requests().empty());
+}
 
 TEST(Timeout, ValueIsWholeSecondsUpToADay) {
     for (const ValueCase& c : kValues) {

@@ -7,6 +7,7 @@
 #include "AccountStatus.h"
 #include "AddressCheck.h"
 #include "Context.h"
+#include "DealValues.h"
 #include "DealWait.h"
 #include "ExecCommand.h"
 #include "InputFile.h"
@@ -27,6 +28,10 @@ const std::map<std::string, std::string>& Constants() {
         {"kDefaultEvery", std::to_string(kDefaultEvery.count())},
         {"kMaxWaitSeconds", std::to_string(kMaxWaitSeconds)},
         {"kMaxEverySeconds", std::to_string(kMaxEverySeconds)},
+        // The same bounds as the wait's refusals write them: "1d".
+        {"kMaxWaitTime", OffsetText(kMaxWaitSeconds)},
+        {"kMaxEveryTime", OffsetText(kMaxEverySeconds)},
+        {"kWaitForms", kWaitForms},
         {"kMaxReply", Mebibytes(kMaxReply)},
         {"kMaxArgument", WithThousands(kMaxArgument)},
         {"kMaxInputFileBytes", Mebibytes(kMaxInputFileBytes)},

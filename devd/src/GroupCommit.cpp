@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "Limits.h"
+
 namespace devd {
 
 namespace {
 
-// A small state is not rewritten every few changes: the journal may always
-// grow this far before it is compacted.
-constexpr long long kMinCompactBytes = 64 * 1024;
+// A sync that takes longer than this (the disk does fewer than 4,000 a
+// second from one writer) has the next batch synced beside it.
+constexpr auto kSyncStagger = std::chrono::microseconds(250);
 
 long long CompactAt(long long snapshotSize) { return std::max(2 * snapshotSize, kMinCompactBytes); }
 // After a failed compaction the next waits until the journal has grown by half again.
@@ -16,17 +18,28 @@ long long RetryAt(long long size) { return size + std::max(size / 2, kMinCompact
 
 }  // namespace
 
+GroupCommit::~GroupCommit() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& writer : writers_) writer.join();
+}
+
 void GroupCommit::Start(const LoadedFile& loaded) {
     std::lock_guard<std::mutex> lock(mutex_);
     nextSeq_ = loaded.seq + 1;
-    synced_ = loaded.seq;
+    synced_ = written_ = loaded.seq;
+    slots_ = journal_.SyncSlots();
+    for (int slot = 0; slot < Journal::kSyncsInFlight; ++slot) writers_.emplace_back([this, slot] { Write(slot); });
 }
 
 std::string GroupCommit::Reopen(const LoadedFile& loaded) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (std::string error = journal_.Reopen(loaded.wholeSize); !error.empty()) return error;
     open_ = true;
-    size_ = loaded.wholeSize;
+    size_ = syncedSize_ = loaded.wholeSize;
     snapshotSeq_ = loaded.snapshotSeq;
     snapshotEnd_ = loaded.snapshotEnd;
     ends_.assign(loaded.ends.begin(), loaded.ends.end());
@@ -68,7 +81,10 @@ void GroupCommit::Submit(Pending& me, std::string line) {
     }
     me.line = std::move(line);
     me.ready = true;
-    changed_.notify_all();
+    if (broken_)
+        WakeAll();  // for a waiting request to run Fail
+    else if (me.seq == written_ + 1)
+        work_.notify_all();  // the next batch may begin with it
 }
 
 bool GroupCommit::Await(Pending& me) {
@@ -79,28 +95,50 @@ bool GroupCommit::Await(Pending& me) {
             failing_ = true;
             return false;
         }
-        if (!broken_ && !busy_ && BatchReady())
-            WriteBatch(lock);
-        else
-            changed_.wait(lock);
+        me.woken.wait(lock);
     }
 }
 
-// The oldest change not yet synced has its record ready.
+// One writer per sync slot: each writes a batch of the ready records that
+// follow the written ones, as soon as no other is writing, then syncs it
+// through its slot. While a sync is in flight the next batch waits for it,
+// and so grows, unless the sync takes longer than kSyncStagger: then the
+// disk is slow, and the next batch is synced beside it.
+void GroupCommit::Write(int slot) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (stop_) return;
+        if (!MayWrite(slot)) {
+            work_.wait(lock);
+        } else if (syncing_ == 0 || Clock::now() >= lastSync_ + kSyncStagger) {
+            WriteBatch(lock, slot);
+        } else {
+            work_.wait_until(lock, lastSync_ + kSyncStagger);
+        }
+    }
+}
+
+bool GroupCommit::MayWrite(int slot) const {
+    return slot < slots_ && !writing_ && !exclusive_ && fileWanted_ == 0 && !broken_ && BatchReady();
+}
+
+// The oldest change not yet written has its record ready.
 bool GroupCommit::BatchReady() const {
     for (const Pending* p : pending_)
-        if (!p->change.Empty()) return p->seq == synced_ + 1 && p->ready;
+        if (!p->change.Empty() && p->seq > written_) return p->seq == written_ + 1 && p->ready;
     return false;
 }
 
-// The ready records that follow the synced ones, in one write and one sync.
-void GroupCommit::WriteBatch(std::unique_lock<std::mutex>& lock) {
-    busy_ = true;
+// The ready records that follow the written ones, in one write and one sync.
+// The sync makes every record written before it starts durable: those of
+// the batches of other writers too, whichever sync ends first.
+void GroupCommit::WriteBatch(std::unique_lock<std::mutex>& lock, int slot) {
+    writing_ = true;
     std::string batch;
-    long long last = synced_;
+    long long last = written_;
     std::vector<std::pair<long long, long long>> ends;
     for (const Pending* p : pending_) {
-        if (p->change.Empty()) continue;
+        if (p->change.Empty() || p->seq <= written_) continue;
         if (p->seq != last + 1 || !p->ready) break;
         batch += p->line;
         last = p->seq;
@@ -109,36 +147,70 @@ void GroupCommit::WriteBatch(std::unique_lock<std::mutex>& lock) {
     const long long at = size_;
     lock.unlock();
     std::string error = journal_.Append(batch, at);
-    if (error.empty()) error = journal_.Sync();
     lock.lock();
-    busy_ = false;
+    writing_ = false;
     open_ = journal_.IsOpen();
     if (error.empty()) {
         size_ += (long long)batch.size();
-        synced_ = last;
+        written_ = last;
         ends_.insert(ends_.end(), ends.begin(), ends.end());
-        MarkDone();
-    } else {
+        const long long covered = written_, coveredSize = size_;
+        ++syncing_;
+        lastSync_ = Clock::now();
+        work_.notify_all();  // for the next batch, which may not have to wait for this sync
+        lock.unlock();
+        error = journal_.Sync(slot);
+        lock.lock();
+        --syncing_;
+        if (error.empty() && !broken_ && covered > synced_) {
+            synced_ = covered;
+            syncedSize_ = coveredSize;
+            MarkDone();
+        }
+    }
+    if (!error.empty() && !broken_) {
         broken_ = true;
         brokenError_ = error;
+        WakeAll();
     }
+    if (fileWanted_ > 0) changed_.notify_all();
+}
+
+// Waits until no batch is being written or synced, keeping new ones from
+// starting meanwhile, and takes the file for a compaction or Fail.
+void GroupCommit::TakeFile(std::unique_lock<std::mutex>& lock) {
+    ++fileWanted_;
+    changed_.wait(lock, [this] { return !exclusive_ && !writing_ && syncing_ == 0; });
+    --fileWanted_;
+    exclusive_ = true;
+}
+
+void GroupCommit::GiveFile() {
+    exclusive_ = false;
+    open_ = journal_.IsOpen();
+    slots_ = journal_.SyncSlots();
     changed_.notify_all();
+    work_.notify_all();
 }
 
 void GroupCommit::MarkDone() {
     while (!pending_.empty() && pending_.front()->seq <= synced_) {
         pending_.front()->done = true;
+        pending_.front()->woken.notify_one();
         pending_.pop_front();
     }
 }
 
+void GroupCommit::WakeAll() {
+    for (Pending* p : pending_) p->woken.notify_one();
+}
+
 std::string GroupCommit::Fail(const std::function<void(const Change&)>& undo, size_t& undone) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });  // a compaction may be putting its file in place
-    busy_ = true;  // no other thread adds to pending_ meanwhile: they need the service's lock
+    TakeFile(lock);  // no other thread adds to pending_ meanwhile: they need the service's lock
     const std::deque<Pending*> failed = pending_;
     const std::string error = brokenError_;
-    const long long savedSize = size_;
+    const long long savedSize = syncedSize_;
     lock.unlock();
     undone = 0;
     for (auto it = failed.rbegin(); it != failed.rend(); ++it) {
@@ -147,17 +219,20 @@ std::string GroupCommit::Fail(const std::function<void(const Change&)>& undo, si
         ++undone;
     }
     const std::string cutError = journal_.Cut(savedSize);
+    journal_.ResetSyncs();
     lock.lock();
-    busy_ = false;
-    open_ = journal_.IsOpen();
     nextSeq_ = synced_ + 1;
+    written_ = synced_;
+    size_ = savedSize;
+    while (!ends_.empty() && ends_.back().first > synced_) ends_.pop_back();
     for (Pending* p : failed) {
         p->done = true;
         p->error = error;
+        p->woken.notify_one();
     }
     pending_.clear();
     broken_ = failing_ = false;
-    changed_.notify_all();
+    GiveFile();
     return cutError.empty() ? error : error + "; " + cutError;
 }
 
@@ -181,20 +256,19 @@ std::string GroupCommit::Compact(const std::vector<std::string>& snapshot, long 
     std::string error = snapshot.empty() ? "the snapshot could not be made" : journal_.Prepare(snapshot, next);
     std::unique_lock<std::mutex> lock(mutex_);
     if (error.empty()) {
-        changed_.wait(lock, [this] { return !busy_; });
+        TakeFile(lock);
         if (broken_) {
             journal_.Discard(next);
             error = "a failed save is being undone";
+            GiveFile();
         }
     }
     if (error.empty()) {
-        busy_ = true;
+        // Every record written is synced: nothing is being written or synced.
         const long long from = TailStart(seq), to = size_;
         lock.unlock();
         error = journal_.Install(next, from, to);
         lock.lock();
-        busy_ = false;
-        open_ = journal_.IsOpen();
         if (error.empty()) {
             const long long snapshotSize = next.size - (to - from);
             const long long shift = snapshotSize - from;
@@ -202,18 +276,18 @@ std::string GroupCommit::Compact(const std::vector<std::string>& snapshot, long 
             for (auto& [record, end] : ends_)
                 if (record > seq) ends.emplace_back(record, end + shift);
             ends_ = std::move(ends);
-            size_ = next.size;
+            size_ = syncedSize_ = next.size;
             snapshotSeq_ = seq;
             snapshotEnd_ = snapshotSize;
-            synced_ = std::max(synced_, seq);
+            synced_ = written_ = std::max(synced_, seq);
             nextSeq_ = std::max(nextSeq_, synced_ + 1);
             compactAt_ = CompactAt(snapshotEnd_);
             MarkDone();
         }
+        GiveFile();
     }
     if (!error.empty()) compactAt_ = RetryAt(size_);
     compacting_ = false;
-    changed_.notify_all();
     return error;
 }
 

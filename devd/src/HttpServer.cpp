@@ -38,14 +38,19 @@ std::string PercentDecode(const std::string& s) {
     return out;
 }
 
-// The query of the request target only (the library also files form bodies under params).
+// The path of the request target as it was sent. Routes are matched on it
+// undecoded: "/dev%2fv1/deal/pay" is no route, whatever a front server that
+// fences off "/dev/" by its prefix made of it. (The reader has refused a
+// fragment.)
+std::string PathOf(const std::string& target) { return target.substr(0, target.find('?')); }
+
+// The query of the request target only (the library also files form bodies
+// under params), its names and values decoded.
 Query QueryOf(const std::string& target) {
     Query query;
     size_t q = target.find('?');
     if (q == std::string::npos) return query;
-    std::string rest = target.substr(q + 1);
-    size_t hash = rest.find('#');
-    if (hash != std::string::npos) rest.resize(hash);
+    const std::string rest = target.substr(q + 1);
     size_t start = 0;
     while (start <= rest.size()) {
         size_t amp = rest.find('&', start);
@@ -107,7 +112,7 @@ void Configure(httplib::Server& server) {
 // Every method goes to the service, which answers 404 and 405 itself.
 void RouteAll(httplib::Server& server, Service& service) {
     auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
-        Reply reply = service.Handle(req.method, req.path, QueryOf(req.target), req.body);
+        Reply reply = service.Handle(req.method, PathOf(req.target), QueryOf(req.target), req.body);
         res.status = reply.status;
         if (!reply.location.empty()) res.set_header("Location", reply.location);
         res.set_content(std::move(reply.body), "application/json");

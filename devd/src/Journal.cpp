@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,24 +14,62 @@
 
 namespace devd {
 
-Journal::~Journal() { Close(); }
+Journal::~Journal() {
+    Close();
+    for (int fd : linkedFds_) ::close(fd);
+}
+
+// Once the new file is renamed over the state file, the old one has a name
+// left only if a hard link was made to it while the daemon ran: its
+// descriptor, and so its lock, is then kept for the daemon's life, so that
+// no second daemon takes those deals by the other name.
+void Journal::KeepIfLinked() {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_nlink == 0) return;  // renamed over: no name left
+    linkedFds_.push_back(fd_);
+    fd_ = -1;
+}
 
 void Journal::Close() {
+    CloseSyncs();
+    CloseFile();
+}
+
+void Journal::CloseFile() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+void Journal::CloseSyncs() {
+    for (int fd : syncFds_) ::close(fd);
+    syncFds_.clear();
+}
+
+// Each slot opens the journal anew through /proc, which needs no name that
+// another could have replaced; where it cannot, every sync goes through fd_.
+void Journal::ResetSyncs() {
+    CloseSyncs();
+    if (fd_ < 0) return;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int i = 0; i < kSyncsInFlight; ++i) {
+        const int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        syncFds_.push_back(fd);
+    }
 }
 
 std::string Journal::Append(const std::string& text, long long offset) {
     if (fd_ < 0) return "cannot append: the state file is not open";
     const std::string error = WriteAt(fd_, text, offset);
     if (error.empty()) return "";
-    if (::ftruncate(fd_, offset) != 0) Close();
+    if (::ftruncate(fd_, offset) != 0) CloseFile();  // the slots, which syncs may be using, stay until Fail
     return "cannot append: " + error;
 }
 
-std::string Journal::Sync() {
-    if (fd_ < 0) return "cannot sync: the state file is not open";
-    return ::fdatasync(fd_) == 0 ? "" : "cannot sync: " + ErrnoText(errno);
+std::string Journal::Sync(int slot) {
+    const int fd = (size_t)slot < syncFds_.size() ? syncFds_[slot] : fd_;
+    if (fd < 0) return "cannot sync: the state file is not open";
+    return ::fdatasync(fd) == 0 ? "" : "cannot sync: " + ErrnoText(errno);
 }
 
 std::string Journal::Cut(long long size) {
@@ -43,6 +82,7 @@ std::string Journal::Cut(long long size) {
 void Journal::Adopt(int fd) {
     Close();
     fd_ = fd;
+    ResetSyncs();
 }
 
 std::string Journal::Reopen(long long size) {
@@ -84,9 +124,11 @@ std::string Journal::Install(Replacement& next, long long from, long long to) {
         return error;
     }
     SyncFolderOf(path_);
+    KeepIfLinked();
     Close();
     fd_ = next.fd;
     next.fd = -1;
+    ResetSyncs();
     return "";
 }
 

@@ -1,5 +1,6 @@
-// What one client may take of the daemon. Named once here: the HTTP layer
-// applies them and --help states them.
+// What one client may take of the daemon, and when the state file is
+// compacted. Named once here: the daemon applies them, and --help and the
+// man page state them (LimitsText.h writes them as they do).
 #pragma once
 #include <cstddef>
 
@@ -21,5 +22,8 @@ constexpr int kWriteSeconds = 5;          // a reply the client does not read is
 constexpr int kRequestsPerConnection = 100;
 constexpr int kConnectionSeconds = 60;    // a connection's whole life
 constexpr int kLingerMs = 500;            // a closing connection reads what the client still sends
+// A small state is not rewritten every few changes: its journal may always
+// grow this far before it is compacted.
+constexpr long long kMinCompactBytes = 64 * 1024;
 
 }  // namespace devd

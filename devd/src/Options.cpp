@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "Limits.h"
+#include "LimitsText.h"
 
 #include <arpa/inet.h>
 
@@ -26,15 +27,23 @@ const std::string kHelp =
     "                          before answering: a change answered with success survives a crash.\n"
     "                          A change that cannot be saved is undone and answered with HTTP 500.\n"
     "                          One velk-devd at a time may use FILE (it locks FILE itself and\n"
-    "                          FILE.lock beside it). A torn end is dropped and kept in FILE.dropped-N.\n"
+    "                          FILE.lock beside it); a FILE of more than one name (hard links)\n"
+    "                          is refused. A torn end is dropped and kept in FILE.dropped-N.\n"
     "    --auto-pay SECONDS    A deal becomes paid by itself SECONDS after its creation.\n"
     "    --port-file FILE      Write the port listened on to FILE once listening (for scripts).\n"
     "    --version             Print the version.\n"
     "    --help                Print this help.\n"
     "\n"
-    "Besides the velk REST interface under /api/v1/ it answers, for scripts and tests:\n"
+    "It answers the velk REST interface as velk-cli speaks it:\n"
+    "    GET  /api/v1/account/status        POST /api/v1/deal/create\n"
+    "    POST /api/v1/user/profile          POST /api/v1/deal/status\n"
+    "    POST /api/v1/deal/feedback/list    POST /api/v1/deal/complete\n"
+    "    POST /api/v1/client/update         POST /api/v1/deal/cancel (redirects to .../commit)\n"
+    "    POST /api/v1/deal/cancel/commit    POST /api/v1/deal/feedback (redirects to .../commit)\n"
+    "    POST /api/v1/deal/feedback/commit\n"
+    "and, for scripts and tests:\n"
     "    POST /dev/v1/deal/pay   {\"address\": PAYMENT_ADDRESS_OR_CODE}   marks a deal paid.\n"
-    "One line per request goes to standard error.\n"
+    "A path is matched as sent, never decoded. One line per request goes to standard error.\n"
     "\n"
     "Limits: " +
     std::to_string(kMaxConnections) + " connections open at once (as far as the descriptor limit allows) and " +
@@ -46,9 +55,9 @@ const std::string kHelp =
     "threads serve requests. A request, head and body, must arrive whole within " +
     std::to_string(kRequestSeconds) + " s, never\n"
     "pausing over " +
-    std::to_string(kReadPauseSeconds) + " s (else 408); its head within " + std::to_string(kMaxHead / 1024) +
-    " kB (else 431), its body\n"
-    "within 1 MB (else 413). Requests are read strictly (HTTP/1.1): a malformed or ambiguous\n"
+    std::to_string(kReadPauseSeconds) + " s (else 408); its head within " + SizeText(kMaxHead) +
+    " (else 431), its body\n"
+    "within " + SizeText(kMaxBody) + " (else 413). Requests are read strictly (HTTP/1.1): a malformed or ambiguous\n"
     "one, and a GET, HEAD, OPTIONS or DELETE with a body, are refused (400). After a reply\n"
     "of 400, 408, 413, 414, 431, 503 or 505 the connection is closed. An idle kept-alive\n"
     "connection is closed after " +

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Limits.h"
+#include "LimitsText.h"
 
 namespace devd {
 
@@ -76,26 +77,33 @@ bool TakeWord(std::string_view& s, bool quoted) {
     return n > 0;
 }
 
-// What may follow a chunk's size: *( BWS ";" BWS name [ BWS "=" BWS value ] ).
+// Takes BWS and then `c` off the front of `s`; leaves `s` as it was when
+// `c` does not follow, so that no blank is taken without it.
+bool TakeAfterBlanks(std::string_view& s, char c) {
+    std::string_view rest = s;
+    SkipSpace(rest);
+    if (rest.empty() || rest.front() != c) return false;
+    s = rest.substr(1);
+    return true;
+}
+
+// What may follow a chunk's size: *( BWS ";" BWS name [ BWS "=" BWS value ] ),
+// and nothing else: a blank ends nothing, it may only come before ";" or "=".
 bool IsChunkExtension(std::string_view s) {
-    for (;;) {
-        SkipSpace(s);
-        if (s.empty()) return true;
-        if (s.front() != ';') return false;
-        s.remove_prefix(1);
+    while (!s.empty()) {
+        if (!TakeAfterBlanks(s, ';')) return false;
         SkipSpace(s);
         if (!TakeWord(s, false)) return false;
-        SkipSpace(s);
-        if (!s.empty() && s.front() == '=') {
-            s.remove_prefix(1);
+        if (TakeAfterBlanks(s, '=')) {
             SkipSpace(s);
             if (!TakeWord(s, true)) return false;
         }
     }
+    return true;
 }
 
-std::string TooLarge() { return "request body over " + std::to_string(kMaxBody >> 20) + " MB refused"; }
-std::string HeadTooLarge() { return "request head over " + std::to_string(kMaxHead / 1024) + " kB refused"; }
+std::string TooLarge() { return "request body over " + SizeText(kMaxBody) + " refused"; }
+std::string HeadTooLarge() { return "request head over " + SizeText(kMaxHead) + " refused"; }
 
 }  // namespace
 
@@ -121,13 +129,17 @@ bool RequestReader::TakeContinue() {
 
 bool RequestReader::NextLine(const std::string& input, std::string_view& line, size_t maxLength) {
     const size_t lf = input.find('\n', std::max(scanned_, pos_));
-    if (lf == std::string::npos) {
-        scanned_ = input.size();
-        if (input.size() - pos_ <= maxLength) return false;
+    // Over its bound, a line is refused whether its end has come or not:
+    // the verdict does not hang on how the bytes arrive.
+    if ((lf == std::string::npos ? input.size() : lf) - pos_ > maxLength) {
         if (phase_ == Phase::kHead)
             Refuse(431, HeadTooLarge());
         else
-            Refuse(400, "bad request: a line of the body's framing over " + std::to_string(maxLength / 1024) + " kB");
+            Refuse(400, "bad request: a line of the body's framing over " + SizeText(maxLength));
+        return false;
+    }
+    if (lf == std::string::npos) {
+        scanned_ = input.size();
         return false;
     }
     if (lf == pos_ || input[lf - 1] != '\r') {
@@ -202,6 +214,10 @@ bool RequestReader::RequestLine(std::string_view line) {
                            version[6] == '.' && IsDigit(version[7]);
     if (!IsToken(method) || !targetOk || !versionOk) {
         Refuse(400, "bad request: a malformed request line");
+        return false;
+    }
+    if (target.find('#') != std::string_view::npos) {  // a client keeps a fragment to itself
+        Refuse(400, "bad request: a fragment (#) in the request target");
         return false;
     }
     if (version[5] != '1') {

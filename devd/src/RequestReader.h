@@ -10,8 +10,9 @@
 //     Transfer-Encoding beside Content-Length; two Content-Length; a length
 //     that is not a number;
 //   - a GET, HEAD, OPTIONS or DELETE with a body;
-//   - a malformed request line or chunk; trailer fields after the chunks; an
-//     HTTP/1.1 request without one Host;
+//   - a malformed request line or chunk (white space after a chunk's size
+//     only before a ";" extension); a fragment in the request target;
+//     trailer fields after the chunks; an HTTP/1.1 request without one Host;
 //   - a head over kMaxHead (431), a body over kMaxBody however framed (413),
 //     an HTTP version other than 1.x (505).
 #pragma once

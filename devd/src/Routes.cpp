@@ -9,7 +9,7 @@ namespace devd {
 
 namespace {
 
-const Route kRoutes[] = {
+const std::vector<Route> kRoutes = {
     {"GET", "/api/v1/account/status", false, true, AccountStatus, nullptr},
     {"POST", "/api/v1/user/profile", true, false, Profile, nullptr},
     {"POST", "/api/v1/deal/feedback/list", true, false, FeedbackList, nullptr},
@@ -29,6 +29,8 @@ bool MethodFits(const std::string& method, const char* routeMethod) {
 }
 
 }  // namespace
+
+const std::vector<Route>& RouteTable() { return kRoutes; }
 
 Reply RedirectToCommit(const State&, const Request& r) {
     std::string location = r.path + "/commit";

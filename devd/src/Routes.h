@@ -1,6 +1,7 @@
 // The route table: each path and method of the interface, and its endpoint.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Reply.h"
 #include "State.h"
@@ -18,6 +19,8 @@ struct Route {
     Reply (*change)(State&, const Request&);
 };
 
+// Every route, in the table's order (velk-devd-table prints them).
+const std::vector<Route>& RouteTable();
 // Whether the payloads of `path` are HTML (see Route::html).
 bool HtmlPayloads(const std::string& path);
 // The route of a request; refuses an unknown path (404) or method (405).

@@ -56,6 +56,17 @@ std::string InUse(const std::string& shownAs, const std::string& pid) {
     return shownAs + " is in use by another velk-devd (pid " + pid + ")";
 }
 
+// A compaction renames a new file over the state file, and a lock goes
+// with the inode: a second name made before the start would keep the old
+// file, unlocked, for a second daemon. So the start takes a file of one name.
+std::string OneName(int fd, const std::string& shownAs) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return shownAs + ": cannot read its status: " + ErrnoText(errno);
+    if (st.st_nlink <= 1) return "";
+    return shownAs + " has " + std::to_string(st.st_nlink) +
+           " names (hard links); one velk-devd per file: remove the other names";
+}
+
 }  // namespace
 
 bool LockStateFile(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
@@ -96,7 +107,7 @@ std::string StateLock::Take(const std::string& path, const std::string& shownAs)
         if (errno == EWOULDBLOCK) return InUse(shownAs, LockHolderOf(fileFd_));
         return shownAs + ": cannot lock it: " + ErrnoText(errno);
     }
-    return "";
+    return fileFd_ >= 0 ? OneName(fileFd_, shownAs) : "";
 }
 
 }  // namespace devd

@@ -5,7 +5,9 @@
 // a second daemon, and stays when the daemon ends (removing it would let two
 // daemons lock two different files of the same name). The file's own lock
 // goes with its descriptor to the journal, which locks each new file it puts
-// in the file's place before it is there.
+// in the file's place before it is there. A file of more than one name (a
+// hard link made before the start) is refused: the first compaction would
+// leave the other name on the old file, which no lock then guards.
 #pragma once
 #include <string>
 

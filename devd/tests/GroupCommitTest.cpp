@@ -3,7 +3,11 @@
 // snapshot, and a failure that undoes every change not yet saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "GroupCommit.h"
 #include "StateFile.h"
@@ -91,6 +95,50 @@ TEST_F(GroupCommitTest, AFailureUndoesEveryPendingChangeNewestFirst) {
     EXPECT_EQ(CodesOnDisk(), (std::vector<std::string>{"A"}));
     ASSERT_EQ(Save(AddDeal("E")), "");  // the journal goes on after the last saved record
     EXPECT_EQ(CodesOnDisk(), (std::vector<std::string>{"A", "E"}));
+}
+
+// Many requests at once, as the service has them: each change made and
+// numbered under one lock, its record made and awaited without it, while
+// batches are written and synced beside each other and a compaction runs:
+// every change is saved, and the file loads (which it would not with a
+// record missing, repeated or out of its order).
+TEST_F(GroupCommitTest, ChangesFromManyThreadsAreAllSavedInTheirOrder) {
+    constexpr int kThreads = 16, kEach = 40;
+    std::mutex serviceLock;
+    std::vector<std::string> errors(kThreads);
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach && errors[t].empty(); ++i) {
+                Pending p;
+                {
+                    std::lock_guard<std::mutex> lock(serviceLock);
+                    commit.Enqueue(p, AddDeal("T" + std::to_string(t) + "N" + std::to_string(i)));
+                }
+                commit.Submit(p, RecordLine(p.change, p.seq));
+                if (!commit.Await(p)) errors[t] = "the journal broke";
+                if (!p.error.empty()) errors[t] = p.error;
+            }
+            ++finished;
+        });
+    Snapshot halfway;
+    long long seq = 0;
+    while (seq < kThreads * kEach / 2 && finished < kThreads) {
+        std::lock_guard<std::mutex> lock(serviceLock);
+        halfway = state.Take();
+        seq = commit.NextSeq() - 1;
+    }
+    ASSERT_TRUE(commit.ClaimCompaction(true));
+    EXPECT_EQ(commit.Compact(SnapshotText(halfway, seq), seq), "");
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& error : errors) EXPECT_EQ(error, "");
+    std::vector<std::string> codes = CodesOnDisk(), made;
+    for (const DealPtr& d : state.Take().deals) made.push_back(d->code);
+    std::sort(codes.begin(), codes.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(codes.size(), size_t(kThreads * kEach));
+    EXPECT_EQ(codes, made);
 }
 
 }  // namespace

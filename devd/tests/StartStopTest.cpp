@@ -65,28 +65,58 @@ TEST(DevdStart, SigtermRightAfterThePortFileAppearsEndsTheDaemonWithinTwoSeconds
     }
 }
 
-// The lock is on the file itself too: a hard link is another name of it.
-// Both the file that was there at start and the file a compaction makes.
-TEST(DevdStart, ASecondDaemonThroughAHardLinkRefusesToStart) {
-    for (const bool thereBefore : {true, false}) {
+// A hard link made while a daemon runs is another name of the file it has
+// locked; and once a compaction has put a new file in its place, the old
+// file, which the link keeps, stays locked too.
+TEST(DevdStart, ASecondDaemonThroughAHardLinkMadeWhileTheFirstRunsRefusesToStart) {
+    for (const bool compacted : {false, true}) {
         TempDir dir("devd-link");
         const std::string state = dir.path + "/state.json", link = dir.path + "/link.json";
-        if (thereBefore) {
-            DaemonProcess maker({"--state", state});  // leaves a snapshot, which the next start keeps
-            ASSERT_NE(maker.Port(), 0) << maker.Log();
-            fs::create_hard_link(state, link);
-        }
         DaemonProcess first({"--state", state});
         ASSERT_NE(first.Port(), 0) << first.Log();
         ASSERT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200);
-        if (!thereBefore) fs::create_hard_link(state, link);
+        fs::create_hard_link(state, link);
         ASSERT_EQ(fs::hard_link_count(state), 2u) << "the first daemon put another file in its place";
-        const std::string before = TextOf(state);
+        // Past the journal's least size before a compaction, kMinCompactBytes.
+        for (int i = 0; compacted && fs::hard_link_count(state) == 2 && i < 1000; ++i)
+            ASSERT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200);
+        ASSERT_EQ(fs::hard_link_count(state), compacted ? 1u : 2u);
+        const std::string before = TextOf(link);
         DaemonProcess second({"--state", link});
         EXPECT_TRUE(ExitedWith(second.EndedAtStart(), 1)) << second.Log();
         EXPECT_EQ(second.Log(), InUse(link, first.Pid()));
-        EXPECT_EQ(TextOf(state), before) << "the file was changed";
+        EXPECT_EQ(TextOf(link), before) << "the file was changed";
         EXPECT_EQ(Post(first.Port(), "/api/v1/deal/create", kCreate).status, 200) << "the first daemon stopped";
+    }
+}
+
+// A hard link made before the start would be left on the old file by the
+// start's compaction, unlocked: a file of two names is refused under either
+// name, whether the start would compact it (records after its snapshot) or
+// not (a snapshot alone), and starts once the other name is gone.
+TEST(DevdStart, AStateFileWithAHardLinkMadeBeforeTheStartIsRefused) {
+    for (const bool records : {true, false}) {
+        TempDir dir("devd-link");
+        const std::string state = dir.path + "/state.json", link = dir.path + "/link.json";
+        {
+            DaemonProcess maker({"--state", state});
+            ASSERT_NE(maker.Port(), 0) << maker.Log();
+            if (records) {
+                ASSERT_EQ(Post(maker.Port(), "/api/v1/deal/create", kCreate).status, 200);
+            }
+        }
+        fs::create_hard_link(state, link);
+        const std::string before = TextOf(state);
+        for (const std::string& named : {state, link}) {
+            DaemonProcess devd({"--state", named});
+            EXPECT_TRUE(ExitedWith(devd.EndedAtStart(), 1)) << named << ": " << devd.Log();
+            EXPECT_EQ(devd.Log(), "velk-devd: " + named +
+                                      " has 2 names (hard links); one velk-devd per file: remove the other names\n");
+            EXPECT_EQ(TextOf(state), before) << named << ": the file was changed";
+        }
+        fs::remove(link);
+        DaemonProcess alone({"--state", state});
+        EXPECT_NE(alone.Port(), 0) << alone.Log();
     }
 }
 

@@ -166,7 +166,8 @@ negative)
 refund)
     start_devd
     new_deal; pay "$deal"
-    cli deal complete -r 250 "$deal"; rc_is 0; line "success: false"; has "feedback.refund"
+    # the client refuses a refund above 100 itself, before anything is sent
+    cli deal complete -r 250 "$deal"; rc_is 1; line "invalid refund value: 250 (at most 100)"
     cli deal status "$deal"; line "State: Paid"
     cli deal complete -r 40 "$deal"; rc_is 0; line "success: true"; has "40% of the sum goes back to the customer"
     cli deal status -i "$deal"; rc_is 0; line "State: Completed"; has "40% of the sum back to the customer"

@@ -18,7 +18,7 @@ while IFS=$'\t' read -r file phrase; do
         { echo "FAIL: $file does not say \"$written\" (from: $phrase)"; fail=1; }
 done <<'ROWS'
 README.md	again every @{kDefaultEvery} s (`--every` says how often)
-README.md	or whose port is not 1 to @{kMaxPort}.
+README.md	`https://` URL, whose port is not 1 to @{kMaxPort}, or that holds a query or a
 README.md	still wins, and without either the client asks `@{kDefaultAddress}`.
 docs/performance.md	reply over @{kMaxReply} is refused
 ROWS

@@ -7,12 +7,18 @@ page=$1 binary=$2 table=${3:-}
 source "$(dirname "$0")/table_options.sh"
 fail=0
 
-for renderer in "groff -ww -z -man" "man -l"; do
-    # shellcheck disable=SC2086
-    warnings=$(MANWIDTH=80 $renderer "$page" 2>&1 >/dev/null) || { echo "FAIL: $renderer exited non-zero"; fail=1; }
-    if [[ -n $warnings ]]; then
-        echo "FAIL: $renderer warns:"; echo "$warnings"; fail=1
-    fi
+# man picks the terminal's glyphs from the locale: ASCII without one (a fresh
+# machine's LANG is unset), UTF-8 with C.UTF-8. Both are rendered here, whatever
+# this run's own locale is.
+for locale in "" C C.UTF-8; do
+    for renderer in "groff -ww -z -man" "man -l"; do
+        # shellcheck disable=SC2086
+        warnings=$(env -u LC_ALL -u LC_CTYPE -u LANGUAGE LANG=$locale MANWIDTH=80 $renderer "$page" 2>&1 >/dev/null) ||
+            { echo "FAIL: $renderer exited non-zero (LANG=$locale)"; fail=1; }
+        if [[ -n $warnings ]]; then
+            echo "FAIL: $renderer warns with LANG=$locale:"; echo "$warnings"; fail=1
+        fi
+    done
 done
 
 # The source with its escapes undone: rendered text would hyphenate words.
@@ -38,6 +44,13 @@ if [[ -n $table ]]; then
     while read -r words; do
         grep -qxF "$words" <<<"$commands" || { echo "FAIL: section .SS $words names no command of the table"; fail=1; }
     done < <(grep -oE '^\.SS (account|deal) [a-z]+' "$page" | cut -d' ' -f2-)
+    # The SYNOPSIS shows each command of the table, and no other.
+    synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' "$page" | grep -oE '^\.B (account|deal) [a-z]+$' | cut -d' ' -f2-)
+    [[ $(sort <<<"$synopsis") == "$(sort <<<"$commands")" ]] || {
+        echo "FAIL: the SYNOPSIS shows other commands than the table's (< table, > SYNOPSIS):"
+        diff <(sort <<<"$commands") <(sort <<<"$synopsis") || true
+        fail=1
+    }
 fi
 [[ $(wc -l <<<"$listed") -gt 5 ]] || { echo "FAIL: too few options read"; fail=1; }
 while IFS=$'\t' read -r screen option; do

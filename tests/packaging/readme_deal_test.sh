@@ -67,6 +67,8 @@ expected=(
     '^State: Waiting for payment$'
     '^exit code 1$'
     '^exit code 0$'
+    '^POST http://127\.0\.0\.1:4999/api/v1/deal/complete$'
+    '^\{.*"feedback":\{.*"status":"Positive".*\}$'
     '^message: "deal [A-Z0-9]+ completed with positive feedback"$'
     '^Deals as seller: 1 \(positive feedback: 1\)$'
     '^\{"deal":\{.*"state":"Completed".*"success":true\}\}$'

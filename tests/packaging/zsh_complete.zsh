@@ -52,7 +52,13 @@ fi
 zpty -w -n shell $'\C-u'"print -r -- list:''done"$'\n'
 zpty -r shell out '*list:done*' || exit 2
 out=${${out%%print -r -- list:*}//$'\r'/$'\n'}
-out=${out//$'\e'\[[0-9;?]#[a-zA-Z]/}
+# What the terminal's own sequences draw is left out, whatever TERM asks for:
+# control sequences, character-set choices, two-character escapes (screen's
+# and tmux's cursor-up is ESC M) and the shift-in and shift-out bytes.
+out=${out//$'\e'\[[0-?]#[ -\/]#[@-~]/}
+out=${out//$'\e'[\(\)\*+][[:print:]]/}
+out=${out//$'\e'[[:print:]]/}
+out=${out//[$'\x0e\x0f']/}
 local entry words description word
 for entry in ${(M)${(f)out}:#* -- *}; do
     words=${entry%% -- *} description=${${entry#* -- }%%[[:space:]]#}

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "ClosedPort.h"
 #include "DaemonPaths.h"
 #include "Fixtures.h"
 #include "InvalidReply.h"
 #include "RunAt.h"
 #include "StandIn.h"
 
-constexpr char kNoReply[] = "No response from the server.\n";
+inline const std::string& kNoReply = kNoResponse;
 
 inline StandIn::Reply Body(const std::string& body) { return StandIn::Reply{body, 200, ""}; }
 
@@ -29,10 +30,6 @@ inline std::vector<std::string> SeenAll(const StandIn& daemon) {
 }
 
 // A daemon address where nothing listens: a stand-in's, once it has stopped.
-inline std::string ClosedAddress() {
-    StandIn closed;
-    return closed.address();
-}
 
 // The "command: " line's text: the program and its arguments, single-spaced.
 inline std::string Invocation(const Args& args) {

@@ -5,6 +5,9 @@
 #include <vector>
 
 // One run of the real velk-cli binary.
+// What a run prints on standard output when no reply came.
+inline const std::string kNoResponse = "No response from the server.\n";
+
 struct CliRun {
     std::string out;  // standard output, byte for byte
     std::string err;  // standard error: empty but for a write error or, on a terminal, a progress line

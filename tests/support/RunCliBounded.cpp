@@ -81,10 +81,10 @@ private:
 
 // RunCliWith with `watch` running beside it until the run has ended.
 CliRun RunWatched(const std::vector<std::string>& args, const std::function<void(RunEnd&)>& watch,
-                  const RunSetup& setup = {}) {
+                  const RunSetup& setup = {}, const EnvChanges& env = {}) {
     RunEnd end;
     std::thread watcher([&] { watch(end); });
-    CliRun run = RunCliWith(setup, args);
+    CliRun run = RunCliWith(setup, args, env);
     end.mark();
     watcher.join();
     return run;
@@ -113,7 +113,7 @@ bool AwaitReady(RunEnd& end, const std::function<bool()>& ready) {
 }  // namespace
 
 CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready,
-                           const RunSetup& setup) {
+                           const RunSetup& setup, const EnvChanges& env) {
     return RunWatched(
         args,
         [&](RunEnd& end) {
@@ -121,7 +121,7 @@ CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const 
             Signal(false, sig);
             if (!end.waitFor(kGrace)) Signal(false, SIGKILL);
         },
-        setup);
+        setup, env);
 }
 
 CliRun RunCliStoppedWhen(const std::vector<std::string>& args, const std::function<bool()>& ready,

@@ -16,7 +16,7 @@ CliRun RunCliEndingCurlAfter(const std::vector<std::string>& args, std::chrono::
 // `ready` holds (e.g. the daemon has read the request). Should the client
 // not end a few seconds later, it is killed (SIGKILL), so the test ends.
 CliRun RunCliSignalledWhen(const std::vector<std::string>& args, int sig, const std::function<bool()>& ready,
-                           const RunSetup& setup = {});
+                           const RunSetup& setup = {}, const EnvChanges& env = {});
 
 // RunCli that stops the client once `ready` holds, as SIGSTOP does, and with
 // withCurl its curl too, as Ctrl-Z stops both; `stopped` later both go on
