@@ -84,6 +84,27 @@ void CheckHalf(const std::string& reply, Half half, Reference reference) {
     }
 }
 
+// What a road shows of its result: all it prints and its exit code.
+inline std::string Shown(const Outcome& out) { return PrintedText(out) + "\nexit " + std::to_string(out.code); }
+inline std::string Shown(const std::string& line) { return line; }
+
+// A new road against the old one it replaced: the same output byte for
+// byte, or the same refusal line. Writing the new road's output, which may
+// be made only as it is written, must not fail where the old one read the
+// reply: nothing of it would have reached standard output.
+template <class New, class Old>
+void CheckSameRoad(const std::string& reply, New made, Old old) {
+    std::optional<std::string> expected;
+    std::string refusal;
+    try {
+        expected = Shown(old(reply));
+    } catch (const Failure& e) { refusal = e.what(); }
+    try {
+        const std::string got = Shown(made(reply));
+        FUZZ_REQUIRE(expected && got == *expected);
+    } catch (const Failure& e) { FUZZ_REQUIRE(!expected && refusal == e.what()); }
+}
+
 // With --debug a half prints the same text followed by one debug block.
 template <class Half>
 void CheckDebugFollows(const std::string& reply, Half half) {

@@ -2,6 +2,7 @@
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
 #include "FuzzCheck.h"
+#include "OldRoads.h"
 #include "ReplyReference.h"
 
 namespace {
@@ -53,6 +54,41 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         CheckHalf(
             reply, [&](const std::string& r) { return feedbacks(r, fb, false); },
             [&](const std::string& r) { return FeedbacksForm(r, fb); });
+
+    // The feedback list read as a stream against its reading into trees, in
+    // every mode; the --json lines made as they are written against the
+    // lines held whole.
+    Context json = DebugContext(false);
+    json.json = true;
+    for (int fb : {kAllFeedbacks, kPositiveFeedbacks, kNegativeFeedbacks}) {
+        for (bool debug : {false, true})
+            CheckSameRoad(
+                reply,
+                [&](const std::string& r) {
+                    return Delivered(DebugContext(debug), {kLine, r},
+                                     [&](const Exchange& e) { return AccountFeedbacksReply(e, fb); });
+                },
+                [&](const std::string& r) {
+                    return Delivered(DebugContext(debug), {kLine, r},
+                                     [&](const Exchange& e) { return OldFeedbacksReply(e, fb); });
+                });
+        CheckSameRoad(
+            reply,
+            [&](const std::string& r) {
+                return Delivered(json, {kLine, r}, [&](const Exchange& e) { return AccountFeedbacksReply(e, fb); });
+            },
+            [&](const std::string& r) {
+                const Outcome old = Delivered(DebugContext(false), {kLine, r},
+                                              [&](const Exchange& e) { return OldFeedbacksReply(e, fb); });
+                return Outcome{OldJsonLineOf(old, r), old.code};
+            });
+    }
+    CheckSameRoad(
+        reply, [&](const std::string& r) { return Delivered(json, {kLine, r}, AccountStatusReply); },
+        [&](const std::string& r) {
+            const Outcome old = Delivered(DebugContext(false), {kLine, r}, AccountStatusReply);
+            return Outcome{OldJsonLineOf(old, r), old.code};
+        });
 
     CheckDebugFollows(reply, status);
     CheckDebugFollows(reply, info);

@@ -31,5 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     FUZZ_REQUIRE(lt == std::string::npos || cleaned.find('>', lt) == std::string::npos);
     FUZZ_REQUIRE(cleaned == EraseAndRescan(input));
     FUZZ_REQUIRE(cleanup_html(cleaned) == cleaned);
+
+    // In parts of a size the input picks, as a stream is cleaned, and in place.
+    const std::size_t part = 1 + (size > 0 ? data[0] % 80 : 0);
+    HtmlCuts cuts;
+    for (std::size_t at = 0; at < size; at += part) cuts.see(std::string_view(input).substr(at, part));
+    HtmlCleaner cleaner(cuts.done());
+    std::string inParts;
+    for (std::size_t at = 0; at < size; at += part) cleaner.clean(std::string_view(input).substr(at, part), inParts);
+    FUZZ_REQUIRE(inParts == cleaned);
+    std::string over = input;
+    cleanup_html_in_place(over);
+    FUZZ_REQUIRE(over == cleaned);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The reply halves of deal create, deal status and the three deal actions.
 #include "Deals.h"
 #include "FuzzCheck.h"
-#include "JsonOutput.h"
+#include "OldRoads.h"
 #include "ReplyReference.h"
 
 namespace {
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             reply, [&](const std::string& r) { return status(r, false, checkPaid); },
             [&](const std::string& r) { return DealStatusForm(r, checkPaid); });
 
-    // With --json, the line and the exit code of one scan: the code as the
-    // text's, the line as the road makes it for any other half.
+    // With --json, the line made as it is written and the exit code: the
+    // code as the text's, the line as the earlier road held it whole.
     for (bool checkPaid : {false, true}) {
         Context json = DebugContext(false);
         json.json = true;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         auto reference = [&](const std::string& r) {
             const Outcome text = DealStatusForm(r, checkPaid);
             if (NestsTooDeeply(r)) throw TooDeep();
-            return Outcome{ReplyJsonLine(r, PayloadForm::kDecoded), text.code};
+            return Outcome{OldReplyJsonLine(r, PayloadForm::kDecoded), text.code};
         };
         if (!reply.empty()) CheckHalf(reply, line, reference);
     }

@@ -7,6 +7,7 @@
 #include "FuzzCheck.h"
 #include "JsonEscape.h"
 #include "JsonOutput.h"
+#include "OldRoads.h"
 #include "ReplyReference.h"
 
 namespace {
@@ -96,6 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         CheckLine(
             reply, [&](const std::string& r) { return ElementsJsonLine(r, places); },
             [&](const std::string& r) { return ElementsLineForm(r, places); });
+
+    // Made as they are written, against the lines held whole.
+    for (const PayloadForm form : {PayloadForm::kDecoded, PayloadForm::kCleaned})
+        CheckSameRoad(
+            reply, [&](const std::string& r) { return ReplyJsonLine(r, form); },
+            [&](const std::string& r) { return OldReplyJsonLine(r, form); });
+    for (const auto& places : PlacesFor(reply))
+        CheckSameRoad(
+            reply, [&](const std::string& r) { return ElementsJsonLine(r, places); },
+            [&](const std::string& r) { return OldElementsJsonLine(r, places); });
 
     // Written over itself, the same copy, or the same refusal; an object is
     // left untouched.

@@ -39,7 +39,8 @@ std::pair<std::string, std::string> Expected(const Route& r) {
         case Action::Feedbacks:
             return {
                 "POST /api/v1/deal/feedback/list [application/json] " + *FeedbackListRequest("", r.bkaddress).body,
-                Delivery(kPlain, "", kList, [&](const Exchange& e) { return AccountFeedbacksReply(e, r.fb); }).text};
+                PrintedText(Delivery(kPlain, "", kList,
+                                     [&](const Exchange& e) { return AccountFeedbacksReply(e, r.fb); }))};
     }
     return {};
 }

@@ -119,18 +119,14 @@ TEST(AccountRaitingReply, RefusesRolesThatAreNoObjects) {
 
 TEST(AccountFeedbacksReply, FiltersTheRecordsButCountsThemAll) {
     const std::string all = kD1 + kD2 + kD3 + kD4 + kD5 + kSummary + "\n";
-    EXPECT_EQ(
-        Delivery(kPlain, "", kFeedbacks, [&](const Exchange& e) { return AccountFeedbacksReply(e, kAllFeedbacks); })
-            .text,
-        all);
-    EXPECT_EQ(Delivery(kPlain, "", kFeedbacks,
-                       [&](const Exchange& e) { return AccountFeedbacksReply(e, kPositiveFeedbacks); })
-                  .text,
-              kD1 + kSummary + "\n");
-    EXPECT_EQ(Delivery(kPlain, "", kFeedbacks,
-                       [&](const Exchange& e) { return AccountFeedbacksReply(e, kNegativeFeedbacks); })
-                  .text,
-              kD2 + kD3 + kSummary + "\n");
+    // The records' lines are made as they are written: what the run prints.
+    auto printed = [&](int fb) {
+        return PrintedText(
+            Delivery(kPlain, "", kFeedbacks, [&](const Exchange& e) { return AccountFeedbacksReply(e, fb); }));
+    };
+    EXPECT_EQ(printed(kAllFeedbacks), all);
+    EXPECT_EQ(printed(kPositiveFeedbacks), kD1 + kSummary + "\n");
+    EXPECT_EQ(printed(kNegativeFeedbacks), kD2 + kD3 + kSummary + "\n");
     for (const ReplyCase& c : {ReplyCase{"[]", kNoFeedbacks + "\n", 0}, ReplyCase{"null", kNoFeedbacks + "\n", 0},
                                ReplyCase{"", kNoReply, 1}})
         ExpectOutcome(OnTheRoad(c.reply,

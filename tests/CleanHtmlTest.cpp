@@ -2,6 +2,9 @@
 
 #include "cleanHtml.h"
 
+#include <string_view>
+#include <vector>
+
 namespace {
 
 struct Case {
@@ -27,6 +30,43 @@ const Case kCases[] = {
 
 TEST(CleanHtml, KeepsTheFirstPreElementWithoutTags) {
     for (const auto& c : kCases) EXPECT_EQ(cleanup_html(c.html), c.text) << c.html;
+}
+
+std::string Repeated(const std::string& text, std::size_t times) {
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// The text cleaned in parts of the given size, as a stream is cleaned.
+std::string InParts(const std::string& html, std::size_t size) {
+    HtmlCuts cuts;
+    for (std::size_t at = 0; at < html.size(); at += size) cuts.see(std::string_view(html).substr(at, size));
+    HtmlCleaner cleaner(cuts.done());
+    std::string text;
+    for (std::size_t at = 0; at < html.size(); at += size) cleaner.clean(std::string_view(html).substr(at, size), text);
+    return text;
+}
+
+// Parts too short for the 64-byte blocks against the whole, which goes by
+// blocks, and against the cleaning in place; the markers and tags across
+// every part's end.
+TEST(CleanHtml, InPartsAndInPlaceAsWhole) {
+    std::vector<std::string> texts;
+    for (const auto& c : kCases) texts.push_back(c.html);
+    for (const char* part : {"x <b>y</b> 1 < 2 ", "<i>a</i><<b>>c", "\xc3\xa9t\xc3\xa9 <br>"})
+        for (std::size_t times : {5, 40})
+            for (const char* close : {"</pre>", "", "</pre> and <b>after</b>"}) {
+                texts.push_back("<pre>" + Repeated(part, times) + close);
+                texts.push_back("</pre>" + Repeated(part, times) + "<pre>" + Repeated(part, times) + close);
+            }
+    for (const std::string& html : texts) {
+        const std::string whole = cleanup_html(html);
+        for (std::size_t size = 1; size <= 7; ++size) EXPECT_EQ(InParts(html, size), whole) << html << " " << size;
+        std::string over = html;
+        cleanup_html_in_place(over);
+        EXPECT_EQ(over, whole) << html;
+    }
 }
 
 }  // namespace

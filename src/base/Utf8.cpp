@@ -102,3 +102,24 @@ std::uint32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t 
     for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(text[pos + k]) & 0x3Fu);
     return c;
 }
+
+namespace {
+
+// How many bytes a sequence that this byte leads may take: 1 for ASCII and
+// for bytes that lead none.
+std::size_t LeadLength(unsigned char b) {
+    const Lead lead = LeadOf(b);
+    return lead.starts ? lead.follow + 1 : 1;
+}
+
+}  // namespace
+
+std::size_t WholeSequencesEnd(std::string_view text) {
+    const std::size_t size = text.size();
+    for (std::size_t back = 1; back <= kLongestUtf8Sequence && back <= size; ++back) {
+        const auto b = static_cast<unsigned char>(text[size - back]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        return LeadLength(b) > back ? size - back : size;
+    }
+    return size;
+}

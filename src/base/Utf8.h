@@ -24,3 +24,10 @@ void AppendUtf8(std::uint32_t codePoint, std::string& out);
 // The code point of the well-formed sequence of length bytes at text[pos]
 // (as Utf8SequenceLength gives it).
 std::uint32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t length);
+
+// The most bytes a UTF-8 sequence takes.
+constexpr std::size_t kLongestUtf8Sequence = 4;
+
+// Where text ends but for a sequence cut off at its end that the bytes after
+// it may complete: text cut there and at its end is read the same as whole.
+std::size_t WholeSequencesEnd(std::string_view text);

@@ -1,11 +1,9 @@
 #include "AccountStatus.h"
 
-#include <vector>
-
 #include "CommandCall.h"
 #include "JsonRequest.h"
 #include "JsonWire.h"
-#include "ListReader.h"
+#include "FeedbackList.h"
 #include "Send.h"
 #include "cleanHtml.h"
 #include "urlEncode.h"
@@ -52,13 +50,23 @@ ApiRequest AccountStatusRequest(const std::string& address, const std::string& b
     return request;
 }
 
+// A payload that stands in the reply as it is stays there: decoded and
+// cleaned in the reply's own room, or as it is written.
 Outcome AccountStatusReply(const Exchange& exchange) {
-    EnvelopeReply envelope = ParseEnvelope(exchange.reply);
-    const json& data = envelope.data;
-    std::string decoded = DecodedPayload(envelope);
-    const bool success = SuccessFlag(data);
-    Outcome out{Joined({cleanup_html(decoded), "\n"}), success ? 0 : 1};
-    out.debug = DebugView{success, kTheReply, std::move(decoded)};
+    EnvelopeReply envelope = LocateEnvelope(exchange.reply);
+    const std::optional<ReplySpan> base64 = LocatedPayload(envelope);
+    std::string decoded = base64 ? std::string() : DecodedPayload(envelope);
+    const bool success = SuccessFlag(envelope.data);
+    Outcome out{"\n", success ? 0 : 1};
+    if (base64) {
+        out.decodedHead = base64;
+        out.headForm = PayloadForm::kCleaned;
+        out.debug = DebugView{success, kTheReply, kTheReply};
+        out.debug->payloadIsHead = true;
+    } else {
+        out.text = Joined({cleanup_html(decoded), out.text});
+        out.debug = DebugView{success, kTheReply, std::move(decoded)};
+    }
     out.json = JsonView{PayloadForm::kCleaned};
     return out;
 }
@@ -99,42 +107,20 @@ ApiRequest FeedbackListRequest(const std::string& address, const std::string& bk
 }
 
 Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
-    int positive = 0;
-    int negative = 0;
-    std::string text;
-    // Room that the lines of a long list seldom outgrow, so that the text is
-    // not copied as it grows; pages of it left unused are never touched.
-    if (!exchange.showsJson) text.reserve(exchange.reply.size());
-    std::vector<std::size_t> shownPlaces;
-    std::size_t place = 0;
-    const std::size_t total = ForEachElement(
-        exchange.reply,
-        [&](json&& record) {
-            const json& status = Member(record, "statustext");
-            if (!status.is_null() && !status.is_string()) throw InvalidResponse("\"statustext\" is not text");
-            const bool isPositive = status == "positive";
-            const bool isNegative = status == "negative" || status == "neutral";
-            positive += isPositive;
-            negative += isNegative;
-            const bool shown = fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
-                               (fb == kNegativeFeedbacks && isNegative);
-            if (shown) shownPlaces.push_back(place);
-            // The --json line is the list itself: no lines are made for it.
-            if (shown && !exchange.showsJson) {
-                text += "- deal: " + JsonText(Member(record, "deal")) + "\n";
-                text += "  date: " + JsonText(Member(record, "date")) + "\n";
-                text += "  statustext: " + JsonText(status) + "\n";
-                text += "  comments: " + JsonText(Member(record, "comments")) + "\n";
-            }
-            ++place;
-        },
-        "no feedback list");
-    text += "------------Summary--------------\n";
-    text += "total: " + std::to_string(total) + "\n";
-    text += "positive: " + std::to_string(positive) + "\n";
-    text += "neegative: " + std::to_string(negative) + "\n";
+    FeedbackTally tally = ReadFeedbacks(exchange.reply, fb, !exchange.showsJson);
+    std::string text = "------------Summary--------------\n";
+    text += "total: " + std::to_string(tally.total) + "\n";
+    text += "positive: " + std::to_string(tally.positive) + "\n";
+    text += "neegative: " + std::to_string(tally.negative) + "\n";
     Outcome out = Printed(std::move(text));
-    if (fb != kAllFeedbacks) out.json->places = std::move(shownPlaces);
+    // The records' lines come before, made as they are written; the --json
+    // line is the list itself, and no lines are made for it.
+    if (!exchange.showsJson) out.lead.push_back(FeedbackLinesPiece(std::move(tally.records)));
+    if (tally.compact)
+        out.json->stretches = fb == kAllFeedbacks ? JsonStretches{{tally.value}, false}
+                                                  : JsonStretches{std::move(tally.shownStretches), true};
+    else if (fb != kAllFeedbacks)
+        out.json->places = std::move(tally.shown);
     return out;
 }
 

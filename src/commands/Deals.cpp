@@ -4,7 +4,6 @@
 #include "CommandCall.h"
 #include "DealValues.h"
 #include "DealWait.h"
-#include "JsonOutput.h"
 #include "NoReply.h"
 #include "Send.h"
 #include "base64.h"
@@ -145,30 +144,10 @@ Pieces StatusDebugLines(const Exchange& exchange) {
     return {{"command line\n" + exchange.commandLine + "\n"}, ReplyPiece(), {"\n"}};
 }
 
-namespace {
-
-// With --json: the line from one scan and one decoding, and the text never made.
-Outcome StatusLine(const Exchange& exchange, bool checkPaid) {
-    bool isPayment = false;
-    JsonLineReply read = ReadJsonLine(exchange.reply, PayloadForm::kDecoded, [&](std::string_view decoded) {
-        isPayment = checkPaid && PaidWordIn(decoded, 0, true);
-    });
-    // Refused as the text refuses it; the payload is the last text one, unless
-    // one of another kind comes after it.
-    static_cast<void>(TextMember(read.data, "payload"));
-    if (!Member(read.data, "payload").is_string()) isPayment = false;
-    Outcome out{std::move(read.line), checkPaid && !isPayment ? 1 : 0};
-    out.json = JsonView{PayloadForm::kDecoded, std::nullopt, /*made=*/true};
-    return out;
-}
-
-}  // namespace
-
 // The payload and an empty line; --debug shows the payload with its line end.
 // A payload that stands in the reply as it is stays there, decoded only as
-// the road needs it.
+// the road needs it (the --json line too).
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
-    if (exchange.showsJson) return StatusLine(exchange, checkPaid);
     EnvelopeReply envelope = LocateEnvelope(exchange.reply);
     Outcome out{"\n\n", 0};
     bool isPayment = false;
@@ -187,13 +166,7 @@ Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
     return out;
 }
 
-std::string ShownPayload(const Outcome& status, const Exchange& exchange) {
-    if (status.json && status.json->made) {
-        EnvelopeReply envelope = ParseEnvelope(exchange.reply);
-        return DecodedPayload(envelope);
-    }
-    return TextOf(status, exchange.reply);
-}
+std::string ShownPayload(const Outcome& status, const Exchange& exchange) { return TextOf(status, exchange.reply); }
 
 // ---- complete, cancel, negative feedback
 

@@ -1,76 +1,79 @@
 #include "JsonOutput.h"
 
+#include <algorithm>
+
 #include "CompactJson.h"
 #include "JsonEscape.h"
-#include "base64.h"
-#include "cleanHtml.h"
+#include "TextParts.h"
 
 namespace {
 
-// Room for the whole line, so that it is never copied as it grows: a compact
-// copy is no longer than the reply, but for a payload that grows when
-// written (CompactJson then makes the room). Pages of it left unused are
-// never touched.
-std::string LineFor(const std::string& reply) {
-    std::string line;
-    line.reserve(reply.size() + 2);
-    return line;
-}
+constexpr char kLineEnd[] = "\n";
 
-// A payload's text as the line holds it: decoded (seen looks at it then),
-// and cleaned when the form says so.
-PayloadText PayloadIn(PayloadForm form, const std::function<void(std::string_view decoded)>& seen) {
-    return [form, &seen](std::string_view encoded, std::string& out) {
-        if (form == PayloadForm::kCleaned) {
-            const std::string decoded = base64_decode(encoded);
-            if (seen) seen(decoded);
-            out += cleanup_html(decoded);
-            return;
-        }
-        const std::size_t from = out.size();
-        base64_decode(encoded, out);
-        if (seen) seen(std::string_view(out).substr(from));
+// A payload's text as the line holds it: decoded, and cleaned when the form
+// says so, in parts.
+PayloadParts PayloadIn(PayloadForm form) {
+    return [form](std::string_view encoded, const Put& part) {
+        if (form == PayloadForm::kCleaned)
+            PutCleaned(encoded, part);
+        else
+            PutDecoded(encoded, part);
     };
 }
 
+bool Ascending(const std::vector<std::size_t>& places) {
+    return std::adjacent_find(places.begin(), places.end(), std::greater_equal<std::size_t>()) == places.end();
+}
+
+std::string Held(const Piece& line, const std::string& reply) { return Flattened({line}, reply); }
+
 }  // namespace
 
-JsonLineReply ReadJsonLine(const std::string& reply, PayloadForm form,
-                           const std::function<void(std::string_view decoded)>& seen) {
-    JsonLineReply read{LineFor(reply), nullptr};
-    const auto payloads = AppendCompact(reply, read.line, PayloadIn(form, seen));
-    // The rest, small beside a payload, read as a tree.
-    std::string rest;
-    std::size_t at = 0;
-    for (const auto& [from, to] : payloads) {
-        rest.append(read.line, at, from - at);
-        at = to;
-    }
-    rest.append(read.line, at, std::string::npos);
-    read.data = ParseReply(rest);
-    read.line += '\n';
-    return read;
+Piece ReplyLinePiece(PayloadForm form) {
+    return MadePiece([form](const std::string& reply, const Put& put) {
+        PutCompact(reply, PayloadIn(form), put);
+        put(kLineEnd);
+    });
 }
 
-std::string ReplyJsonLine(const std::string& reply, PayloadForm form) {
-    std::string line = LineFor(reply);
-    AppendCompact(reply, line, PayloadIn(form, {}));
-    line += '\n';
-    return line;
-}
+std::string ReplyJsonLine(const std::string& reply, PayloadForm form) { return Held(ReplyLinePiece(form), reply); }
 
-std::string TakenJsonLine(std::string& reply, PayloadForm form) {
-    if (!CompactInPlace(reply)) return ReplyJsonLine(reply, form);
-    std::string line = std::move(reply);
-    line += '\n';
-    return line;
+Piece ElementsLinePiece(std::vector<std::size_t> places) {
+    return MadePiece([places = std::move(places)](const std::string& reply, const Put& put) {
+        if (Ascending(places)) {
+            PutCompactElements(reply, places, put);
+        } else {
+            // Rare: the elements put in the order asked for, held.
+            std::string line;
+            AppendCompactElements(reply, places, line);
+            put(line);
+        }
+        put(kLineEnd);
+    });
 }
 
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places) {
-    std::string line = LineFor(reply);
-    AppendCompactElements(reply, places, line);
-    line += '\n';
-    return line;
+    return Held(ElementsLinePiece(places), reply);
+}
+
+Piece StretchesLinePiece(JsonStretches line) {
+    return MadePiece([line = std::move(line)](const std::string& reply, const Put& put) {
+        PartWriter writer(put);
+        if (line.asList) writer.add("[");
+        const std::vector<ReplySpan>& stretches = line.stretches;
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            if (line.asList && i > 0) writer.add(",");
+            // Elements next to each other in the reply go out as one stretch, commas and all.
+            const std::size_t from = stretches[i].from;
+            std::size_t to = stretches[i].to;
+            for (; line.asList && i + 1 < stretches.size() && stretches[i + 1].from == to + 1; ++i)
+                to = stretches[i + 1].to;
+            writer.add(std::string_view(reply).substr(from, to - from));
+        }
+        writer.add(line.asList ? "]" : "");
+        writer.add(kLineEnd);
+        writer.finish();
+    });
 }
 
 std::string ErrorJsonLine(const std::string& line, const std::string& reason) {

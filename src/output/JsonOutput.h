@@ -1,10 +1,8 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "JsonWire.h"
 #include "Outcome.h"
 
 // What --json prints: one line of JSON per run.
@@ -12,26 +10,21 @@
 // The reply as one line, in one pass and without a tree (CompactJson):
 // members in the daemon's order, numbers as the daemon wrote them, a text
 // "payload" replaced by its decoded form, written compactly with UTF-8 kept.
-// Bytes that are not valid UTF-8 become U+FFFD. A reply that is not JSON
-// throws InvalidResponse.
+// Bytes that are not valid UTF-8 become U+FFFD. It is made as it is written,
+// in parts (a piece of the outcome), and never held whole: the reply must
+// have been read whole first (by ParseReply or by a scan of CompactJson), so
+// that the line cannot turn out unreadable once a part of it is out.
+Piece ReplyLinePiece(PayloadForm form);
+// The same line held whole; a reply that is not JSON throws InvalidResponse.
 std::string ReplyJsonLine(const std::string& reply, PayloadForm form);
 
-// The same line and the tree of the rest of the reply, each text "payload"
-// there "" (as ParseEnvelope reads it), from one scan and one decoding;
-// seen, when given, looks at each payload decoded, before it is cleaned.
-struct JsonLineReply {
-    std::string line;
-    json data;
-};
-JsonLineReply ReadJsonLine(const std::string& reply, PayloadForm form,
-                           const std::function<void(std::string_view decoded)>& seen = {});
-
-// ReplyJsonLine made from a reply that is taken: in its own room when its
-// value is no object, so that a long list is not held twice.
-std::string TakenJsonLine(std::string& reply, PayloadForm form);
-
-// The elements of a list reply at the given places, as one line, the same way.
+// The elements of a list reply at the given places, as one line, the same
+// way.
+Piece ElementsLinePiece(std::vector<std::size_t> places);
 std::string ElementsJsonLine(const std::string& reply, const std::vector<std::size_t>& places);
+
+// The line that stands in the reply already.
+Piece StretchesLinePiece(JsonStretches line);
 
 // {"error":"<line>"} and a line end; with a reason, {"error":...,"reason":...}.
 std::string ErrorJsonLine(const std::string& line, const std::string& reason = "");

@@ -9,6 +9,7 @@
 #include "JsonWire.h"
 #include "Failure.h"
 #include "PlainBytes.h"
+#include "TextParts.h"
 #include "Utf8.h"
 
 namespace {
@@ -19,6 +20,14 @@ constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
 constexpr std::size_t kDigitsThatFit = 308;
 
 [[noreturn]] void NotJson() { throw NotJsonResponse(); }
+
+// A member read before is forgotten field by field: a whole new one written
+// over it costs more than the reading of most members.
+void Forget(MemberRead& member) {
+    member.present = false;
+    member.asIs = false;
+    member.compact.clear();
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -68,14 +77,57 @@ public:
     // False, with nothing read past the start and nothing written, for an
     // object when objects is false.
     bool document(const PayloadText* payload, bool objects = true) {
+        payload_ = payload && *payload ? payload : nullptr;
         start();
         if (!objects && peek() == '{') return false;
-        if (payload && *payload && peek() == '{')
-            object(payload);
+        if (peek() == '{')
+            object(payload_ || parts_);
         else
             value();
         finish();
         return true;
+    }
+
+    // Written in parts as it is made: out is the writer's text, handed on as
+    // it grows, and payload texts come in parts from parts.
+    void writeInParts(PartWriter& writer, const PayloadParts* parts) {
+        writer_ = &writer;
+        parts_ = parts;
+    }
+
+    // The top-level list's elements one at a time: their kind, and for an
+    // object what is read of its members named in names, into slots.
+    ListRead records(const RecordMembers& names, std::vector<MemberRead>& slots, const EachRecord& each) {
+        ListRead read;
+        read.cutShort = end_ < text_.size();
+        out_ = nullptr;
+        start();
+        const std::size_t from = pos_;
+        loose_ = false;
+        if (peek() != '[') {
+            if (peek() == 'n') read.count = 0;
+            value();
+        } else {
+            std::size_t count = 0;
+            sequence(']', [&] {
+                const std::size_t element = pos_;
+                const RecordKind kind = peek() == '{' ? RecordKind::kObject
+                                        : peek() == 'n' ? RecordKind::kNull
+                                                        : RecordKind::kOther;
+                for (MemberRead& slot : slots) Forget(slot);
+                if (kind == RecordKind::kObject)
+                    members(names, slots);
+                else
+                    value();
+                ++count;
+                each(kind, slots, ReplySpan{element, pos_});
+            });
+            read.count = count;
+        }
+        read.value = ReplySpan{from, pos_};
+        read.compact = !loose_;
+        finish();
+        return read;
     }
 
     // The top-level array, writing only the elements at wanted (ascending,
@@ -114,9 +166,13 @@ private:
     const std::size_t end_;
     std::size_t pos_ = 0;
     std::string* out_;  // nullptr: checked, not written
+    const PayloadText* payload_ = nullptr;
+    const PayloadParts* parts_ = nullptr;
+    PartWriter* writer_ = nullptr;  // set: out_ is its text, handed on in parts
     char* over_ = nullptr;  // set: out_ is the text itself, written from here
     std::size_t written_ = 0;
     int depth_ = 0;
+    bool loose_ = false;  // white space or an escape met: the compact form differs
 
     bool atEnd() const { return pos_ >= end_; }
     // The byte at the current place; a NUL at the end, which no value begins with.
@@ -138,8 +194,10 @@ private:
     }
 
     void space() {
+        const std::size_t from = pos_;
         while (!atEnd() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
             ++pos_;
+        loose_ = loose_ || pos_ != from;
     }
 
     void start() {
@@ -168,7 +226,7 @@ private:
     void value() {
         space();
         switch (peek()) {
-            case '{': object(nullptr); break;
+            case '{': object(false); break;
             case '[': array(); break;
             case '"': writeString(scanString()); break;
             case 't': literal("true"); break;
@@ -189,6 +247,7 @@ private:
             for (bool first = true;; first = false) {
                 if (!first) expect(',');
                 item();
+                if (writer_) writer_->partDone();
                 space();
                 if (peek() == close) break;
             }
@@ -198,17 +257,50 @@ private:
         --depth_;
     }
 
-    // With payload, its text "payload" members are rewritten.
-    void object(const PayloadText* payload) {
+    // With payloads, its text "payload" members are rewritten.
+    void object(bool payloads) {
         sequence('}', [&] {
             if (peek() != '"') NotJson();
             const Span key = scanString();
             writeString(key);
             expect(':');
-            if (payload && peek() == '"' && names(key, kPayload))
-                payloadMember(*payload);
+            if (payloads && peek() == '"' && names(key, kPayload))
+                payloadMember();
             else
                 value();
+        });
+    }
+
+    // An object's members, checked; those named in names read into their
+    // slots, a repeated name's last value winning.
+    void members(const RecordMembers& names, std::vector<MemberRead>& slots) {
+        sequence('}', [&] {
+            if (peek() != '"') NotJson();
+            const Span key = scanString();
+            expect(':');
+            std::string held;
+            const std::string_view name = textOf(key, held);
+            // Most names differ in their size or first byte from every one asked for.
+            const auto named = std::find_if(names.names.begin(), names.names.end(), [&](std::string_view asked) {
+                return asked.size() == name.size() && !name.empty() && asked[0] == name[0] && asked == name;
+            });
+            if (named == names.names.end()) {
+                value();
+                return;
+            }
+            const auto at = static_cast<std::size_t>(named - names.names.begin());
+            MemberRead& slot = slots[at];
+            Forget(slot);
+            out_ = at < names.compact ? &slot.compact : nullptr;
+            const bool looseBefore = loose_;
+            loose_ = false;
+            const std::size_t from = pos_;
+            value();
+            slot.present = true;
+            slot.value = ReplySpan{from, pos_};
+            slot.asIs = !loose_;
+            loose_ = looseBefore || loose_;
+            out_ = nullptr;
         });
     }
 
@@ -216,9 +308,10 @@ private:
         sequence(']', [&] { value(); });
     }
 
-    void literal(const char* word) {
-        const std::size_t length = std::char_traits<char>::length(word);
-        if (text_.compare(pos_, length, word) != 0) NotJson();
+    template <std::size_t N>
+    void literal(const char (&word)[N]) {
+        constexpr std::size_t length = N - 1;
+        if (end_ - pos_ < length || std::memcmp(text_.data() + pos_, word, length) != 0) NotJson();
         emit(pos_, pos_ + length);
         pos_ += length;
     }
@@ -299,6 +392,7 @@ private:
                 ++pos_;
                 static_cast<void>(escape());
                 span.escaped = true;
+                loose_ = true;
             } else if (c < 0x20) {
                 NotJson();
             } else if (c < 0x80) {
@@ -375,20 +469,32 @@ private:
     // The payload's text becomes what payload makes of it, written into out
     // and escaped there; out has room made for the rest of the copy then,
     // which is never longer than what it is copied from.
-    void payloadMember(const PayloadText& payload) {
+    void payloadMember() {
         const Span span = scanString();
         if (!out_) return;
         *out_ += '"';
-        const std::size_t from = out_->size();
-        {
-            std::string held;
-            payload(textOf(span, held), *out_);
+        std::string held;
+        if (parts_) {
+            // Each part is escaped as it comes, and handed on.
+            (*parts_)(textOf(span, held), [&](std::string_view part) {
+                AppendEscaped(part, *out_);
+                writer_->partDone();
+            });
+            *out_ += '"';
+            return;
         }
+        const std::size_t from = out_->size();
+        (*payload_)(textOf(span, held), *out_);
         EscapeInPlace(*out_, from, 1 + (end_ - pos_) + 1);
         payloads_.emplace_back(from, out_->size());
         *out_ += '"';
     }
 };
+
+// A list that has fewer elements than places asks for.
+void RequireElements(std::size_t found, const std::vector<std::size_t>& wanted) {
+    if (found < wanted.size()) throw InvalidResponse("no element " + std::to_string(wanted[found]));
+}
 
 }  // namespace
 
@@ -413,7 +519,7 @@ void AppendCompactElements(const std::string& text, const std::vector<std::size_
     const std::size_t open = out.size();
     out += '[';
     const auto spans = Copier(text, &out).elements(wanted);
-    if (spans.size() < wanted.size()) throw InvalidResponse("no element " + std::to_string(wanted[spans.size()]));
+    RequireElements(spans.size(), wanted);
     if (wanted != places) {
         // Rare: written in the text's order, now put in the order asked for.
         const std::string written = out.substr(open);
@@ -426,4 +532,28 @@ void AppendCompactElements(const std::string& text, const std::vector<std::size_
         }
     }
     out += ']';
+}
+
+void PutCompact(const std::string& text, const PayloadParts& payload, const Put& put) {
+    PartWriter writer(put);
+    Copier copier(text, &writer.text());
+    copier.writeInParts(writer, &payload);
+    copier.document(nullptr);
+    writer.finish();
+}
+
+void PutCompactElements(const std::string& text, const std::vector<std::size_t>& places, const Put& put) {
+    PartWriter writer(put);
+    writer.text() += '[';
+    Copier copier(text, &writer.text());
+    copier.writeInParts(writer, nullptr);
+    const std::size_t found = copier.elements(places).size();
+    writer.text() += ']';
+    writer.finish();
+    RequireElements(found, places);
+}
+
+ListRead ForEachRecord(const std::string& text, const RecordMembers& names, const EachRecord& each) {
+    std::vector<MemberRead> slots(names.names.size());
+    return Copier(text, nullptr).records(names, slots, each);
 }

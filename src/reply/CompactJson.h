@@ -1,8 +1,12 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ReplySpan.h"
+#include "TextParts.h"
 
 // A JSON text copied in one pass into the compact form the JSON library
 // writes: no white space, members in the order they come (a repeated name
@@ -39,3 +43,43 @@ bool CompactInPlace(std::string& text);
 // place past the end, or places in a text that is no array, throw
 // InvalidResponse; no places make "[]" whatever the value.
 void AppendCompactElements(const std::string& text, const std::vector<std::size_t>& places, std::string& out);
+
+// AppendCompact written in parts as it is made, never held whole: each text
+// "payload" member of a top-level object holds what payload hands to its
+// part callback, in parts that split no UTF-8 sequence, each escaped as it
+// comes. A text it would not read throws as above once part of it has been
+// handed on: check the text first (AppendCompact with a payload that writes
+// nothing is that check).
+using PayloadParts = std::function<void(std::string_view text, const Put& part)>;
+void PutCompact(const std::string& text, const PayloadParts& payload, const Put& put);
+
+// AppendCompactElements written in parts as it is made, for places in
+// ascending order without repeats, of a text already checked.
+void PutCompactElements(const std::string& text, const std::vector<std::size_t>& places, const Put& put);
+
+// The elements of a top-level list read one at a time, with no tree: each
+// one's kind, its stretch of the text, and for an object what is read of
+// its members named in names (a repeated name's last value). The text is
+// checked as AppendCompact checks it, each element as it ends, before each
+// sees it; its depth as it goes.
+enum class RecordKind { kObject, kNull, kOther };
+struct RecordMembers {
+    std::vector<std::string_view> names;
+    std::size_t compact = 0;  // the first this many get their compact forms
+};
+struct MemberRead {
+    bool present = false;
+    ReplySpan value;      // where it stands in the text
+    bool asIs = false;    // no white space or escape in it: its text is its compact form
+    std::string compact;  // when asked for
+};
+using EachRecord = std::function<void(RecordKind kind, const std::vector<MemberRead>& members, ReplySpan element)>;
+struct ListRead {
+    // How many elements: none for null, nothing for any other value that is
+    // no list.
+    std::optional<std::size_t> count;
+    ReplySpan value;        // where the value stands, white space around it left out
+    bool compact = false;   // it stands there in its compact form already
+    bool cutShort = false;  // a NUL byte ends the text before its end
+};
+ListRead ForEachRecord(const std::string& text, const RecordMembers& names, const EachRecord& each);

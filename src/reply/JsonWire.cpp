@@ -4,25 +4,25 @@
 
 #include "CompactJson.h"
 #include "Failure.h"
+#include "PlainBytes.h"
 #include "Utf8.h"
 #include "base64.h"
 
 namespace {
 
-// Deepest nesting of arrays and objects, strings skipped; one linear pass.
+// Deepest nesting of arrays and objects, strings skipped (a backslash takes
+// the byte after it along); one linear pass, which steps over runs of plain
+// bytes in strings at once.
 int NestingDepth(const std::string& text) {
+    const std::string_view all(text);
     int depth = 0;
     int deepest = 0;
-    bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
+        if (c == '"') {
+            for (i = PlainBytesEnd(all, i + 1); i < text.size() && text[i] != '"'; i = PlainBytesEnd(all, i))
+                i += text[i] == '\\' ? 2 : 1;
+            if (i >= text.size()) break;
         } else if (c == '[' || c == '{') {
             if (++depth > deepest) deepest = depth;
         } else if (c == ']' || c == '}') {
@@ -39,6 +39,10 @@ const json& Null() {
 
 }  // namespace
 
+Failure NoObjectToHold(const char* key) { return InvalidResponse(std::string("no object to hold \"") + key + "\""); }
+
+Failure NotText(const char* key) { return InvalidResponse(std::string("\"") + key + "\" is not text"); }
+
 void RequireReadableDepth(const std::string& text) {
     if (NestingDepth(text) > kMaxReplyDepth) throw InvalidResponse("nested too deeply");
 }
@@ -52,7 +56,7 @@ json ParseReply(const std::string& text) {
 
 const json& Member(const json& obj, const char* key) {
     if (obj.is_null()) return Null();
-    if (!obj.is_object()) throw InvalidResponse(std::string("no object to hold \"") + key + "\"");
+    if (!obj.is_object()) throw NoObjectToHold(key);
     auto it = obj.find(key);
     return it == obj.end() ? Null() : *it;
 }
@@ -61,7 +65,7 @@ const std::string& TextMember(const json& obj, const char* key) {
     static const std::string empty;
     const json& value = Member(obj, key);
     if (value.is_null()) return empty;
-    if (!value.is_string()) throw InvalidResponse(std::string("\"") + key + "\" is not text");
+    if (!value.is_string()) throw NotText(key);
     return value.get_ref<const std::string&>();
 }
 

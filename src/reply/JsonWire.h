@@ -28,6 +28,10 @@ void RequireReadableDepth(const std::string& text);
 // obj is neither an object nor null.
 const json& Member(const json& obj, const char* key);
 
+// The refusals of Member and TextMember for key.
+Failure NoObjectToHold(const char* key);
+Failure NotText(const char* key);
+
 // A text member: "" when absent or null; throws when of another kind. The
 // reference lives as long as obj.
 const std::string& TextMember(const json& obj, const char* key);

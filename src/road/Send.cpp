@@ -12,6 +12,7 @@
 #include "ShowDebug.h"
 #include "UrlAuthority.h"
 #include "base64.h"
+#include "cleanHtml.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ Piece Shown(DebugPart& part) { return part ? Piece{std::move(*part)} : ReplyPiec
 
 bool ShowsReply(const Pieces& pieces) {
     for (const Piece& piece : pieces)
-        if (piece.of == Piece::Of::kReply || piece.of == Piece::Of::kDecoded) return true;
+        if (piece.of != Piece::Of::kOwn && piece.of != Piece::Of::kTextLine) return true;
     return false;
 }
 
@@ -45,6 +46,7 @@ void DecodeInPlace(Outcome& out, std::string& reply) {
     out.decodedHead.reset();
     const std::string_view encoded = std::string_view(reply).substr(base64.from, base64.to - base64.from);
     reply.resize(base64_decode(encoded, &reply[0]));
+    if (out.headForm == PayloadForm::kCleaned) cleanup_html_in_place(reply);
     reply += out.text;
     out.text = std::move(reply);
 }
@@ -52,9 +54,11 @@ void DecodeInPlace(Outcome& out, std::string& reply) {
 // The debug block's payload: the text without its last line end, or what the
 // half made for it.
 Pieces DebugPayload(DebugView& view, const Outcome& out) {
+    if (view.payloadIsHead && out.decodedHead) return {DecodedPiece(*out.decodedHead)};
     if (!view.payloadIsText) return {Shown(view.payload)};
-    if (out.decodedHead) return {DecodedPiece(*out.decodedHead), TextLinePiece()};
-    return {TextLinePiece()};
+    Pieces payload = HeadPieces(out);
+    payload.push_back(TextLinePiece());
+    return payload;
 }
 
 // The outcome as the run shows it: its --json line, or its text and the debug
@@ -62,16 +66,18 @@ Pieces DebugPayload(DebugView& view, const Outcome& out) {
 // otherwise be held several times over.
 void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     if (context.json && out.json) {
-        if (!out.json->made) std::string().swap(out.text);
+        std::string().swap(out.text);
         out.decodedHead.reset();
+        out.lead.clear();
         out.debug.reset();
-        const JsonView& view = *out.json;
-        // The reply is shown nowhere else: the line may take its room.
-        if (view.places)
-            out.text = ElementsJsonLine(exchange.reply, *view.places);
-        else if (!view.made)
-            out.text = ShowsReply(out.preface) ? ReplyJsonLine(exchange.reply, view.form)
-                                               : TakenJsonLine(exchange.reply, view.form);
+        JsonView& view = *out.json;
+        // The half has read the reply whole: the line is made as it is written.
+        if (view.stretches)
+            out.tail.push_back(StretchesLinePiece(std::move(*view.stretches)));
+        else if (view.places)
+            out.tail.push_back(ElementsLinePiece(std::move(*view.places)));
+        else
+            out.tail.push_back(ReplyLinePiece(view.form));
     } else if (context.isDebug && out.debug) {
         DebugView& view = *out.debug;
         Pieces payload = DebugPayload(view, out);
@@ -80,10 +86,11 @@ void Finish(Outcome& out, const Context& context, Exchange& exchange) {
     }
     out.debug.reset();
     // With --debug the decoded head is written as it is decoded, from the
-    // reply that the block shows anyway.
-    if (out.decodedHead && (ShowsReply(out.preface) || ShowsReply(out.tail))) {
-        out.preface.push_back(DecodedPiece(*out.decodedHead));
+    // reply that the block shows anyway; a lead is always made so.
+    if ((out.decodedHead && (ShowsReply(out.preface) || ShowsReply(out.tail))) || !out.lead.empty()) {
+        for (Piece& piece : HeadPieces(out)) out.preface.push_back(std::move(piece));
         out.decodedHead.reset();
+        out.lead.clear();
     }
     if (out.decodedHead) DecodeInPlace(out, exchange.reply);
     if (ShowsReply(out.preface) || ShowsReply(out.tail)) out.reply = std::move(exchange.reply);

@@ -1,4 +1,4 @@
-#include "ListReader.h"
+#include "OldListReader.h"
 
 #include <optional>
 

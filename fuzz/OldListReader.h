@@ -4,6 +4,10 @@
 
 #include "JsonWire.h"
 
+// The earlier reading of the feedback list, kept as the oracle of the
+// stream of records that replaced it: the library's parser, a tree for each
+// element.
+//
 // Reads a reply that is a list one element at a time, so that a long list is
 // never held whole as a tree (a tree of small records takes several times
 // the text). Calls each with every element in order and returns how many

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Outcome.h"
+
+// The feedback list read as a stream of records, with no tree: each
+// record's members taken from the reply's bytes as they are scanned
+// (CompactJson), in one pass that checks the whole reply before anything is
+// printed. A reply that is not JSON throws NotJsonResponse(), one nested too
+// deeply InvalidResponse("nested too deeply"), a record that is neither an
+// object nor null, or whose "statustext" is no text, the refusal of Member
+// or TextMember, and any value but a list or null "no feedback list": each
+// in the order the reading meets it.
+
+// Where a shown record and the values of its four lines stand in the reply
+// (statustext, deal, date, comments): each value by its place from the
+// record's start and its size; size 0 for an absent member, which shows as
+// null, and kReadAgain for one whose text is not what the JSON library
+// writes back (the record is then read again when its lines are made).
+struct ShownRecord {
+    static constexpr std::uint16_t kReadAgain = 0xFFFF;
+    std::uint32_t at = 0, size = 0;
+    std::uint16_t from[4] = {}, length[4] = {};
+};
+
+struct FeedbackTally {
+    std::size_t total = 0;
+    int positive = 0;
+    int negative = 0;                // "negative" and "neutral"
+    std::vector<std::size_t> shown;  // where the records the filter shows stand
+    // The reply's value stands in its compact form already: the --json line
+    // is that value, or the stretches of the records shown.
+    bool compact = false;
+    ReplySpan value;
+    std::vector<ReplySpan> shownStretches;  // with a filter only
+    // With lines: the records shown, for their lines; in blocks, which are
+    // never copied as they grow, as the room of a vector would be.
+    std::shared_ptr<std::deque<ShownRecord>> records = std::make_shared<std::deque<ShownRecord>>();
+};
+
+// Reads the list, counting its records and noting which the filter shows;
+// with lines, also where their lines' values stand.
+FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines);
+
+// The lines of those records ("- deal: ..." and three more each, values as
+// the JSON library writes them back), made as they are written.
+Piece FeedbackLinesPiece(std::shared_ptr<const std::deque<ShownRecord>> records);
