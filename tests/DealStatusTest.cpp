@@ -54,6 +54,26 @@ const StatusCase kStatuses[] = {
     {"{}", true, "\n\n", 1},
 };
 
+// The debug block shows the payload as the daemon sent it: a line that the
+// text prints beside the payload is not in the block. The payload stands in
+// the reply as it is, or with an escape in its JSON string.
+TEST(StatusReply, DebugShowsThePayloadAsItCame) {
+    for (const std::string& reply : {std::string(R"({"result":{"success":true,"message":""},"payload":"U3RhdHVzOiBQYWlk"})"),
+                                    std::string(R"({"result":{"success":true,"message":""},"payload":"\u00553RhdHVzOiBQYWlk"})")}) {
+        SCOPED_TRACE(reply);
+        const Outcome out = Delivery(Debugging(), "curl", reply, [](const Exchange& e) {
+            Outcome printed = StatusReply(e, false);
+            printed.text += "Fee: 1\n";
+            return printed;
+        });
+        const std::string shown = PrintedText(out);
+        const std::size_t block = shown.find("Payload: \n");
+        ASSERT_NE(block, std::string::npos) << shown;
+        EXPECT_NE(shown.substr(0, block).find("Fee: 1"), std::string::npos) << shown;
+        EXPECT_EQ(shown.substr(block), "Payload: \nStatus: Paid\n\n---------------END DEBUG---------------\n");
+    }
+}
+
 TEST(StatusReply, PrintsPayloadAndTellsPaidByExitCode) {
     for (const StatusCase& c : kStatuses) {
         SCOPED_TRACE(c.reply + (c.checkPaid ? " -i" : ""));

@@ -144,9 +144,9 @@ Pieces StatusDebugLines(const Exchange& exchange) {
     return {{"command line\n" + exchange.commandLine + "\n"}, ReplyPiece(), {"\n"}};
 }
 
-// The payload and an empty line; --debug shows the payload with its line end.
-// A payload that stands in the reply as it is stays there, decoded only as
-// the road needs it (the --json line too).
+// The payload and an empty line; --debug shows the payload as it came, with
+// its line end. A payload that stands in the reply as it is stays there,
+// decoded only as the road needs it (the --json line too).
 Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
     EnvelopeReply envelope = LocateEnvelope(exchange.reply);
     Outcome out{"\n\n", 0};
@@ -155,13 +155,16 @@ Outcome StatusReply(const Exchange& exchange, bool checkPaid) {
         out.decodedHead = base64;
         isPayment = checkPaid && NamesPaidStateDecoded(
                                      std::string_view(exchange.reply).substr(base64->from, base64->to - base64->from));
+        out.debug = DebugView{true, kTheReply, kTheReply};
+        out.debug->payloadIsHead = true;
+        out.debug->payloadEnd = "\n";
     } else {
         const std::string decoded = DecodedPayload(envelope);
         isPayment = NamesPaidState(decoded);
         out.text = Joined({decoded, out.text});
+        out.debug = DebugView{true, kTheReply, decoded + "\n"};
     }
     out.code = checkPaid && !isPayment ? 1 : 0;
-    out.debug = DebugView{true, kTheReply, kTheReply, /*payloadIsText=*/true};
     out.json = JsonView{PayloadForm::kDecoded};
     return out;
 }

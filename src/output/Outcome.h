@@ -48,8 +48,10 @@ struct DebugView {
     // it is copied only when the block is shown.
     bool payloadIsText = false;
     // The payload shown is the outcome's decoded head, as it was decoded,
-    // before it was cleaned.
+    // before it was cleaned, and then payloadEnd: the payload as the daemon
+    // sent it, whatever the text around it prints.
     bool payloadIsHead = false;
+    std::string payloadEnd = {};
 };
 
 // Makes a text from the reply as it is written, handing it to put in parts.

@@ -54,7 +54,7 @@ void DecodeInPlace(Outcome& out, std::string& reply) {
 // The debug block's payload: the text without its last line end, or what the
 // half made for it.
 Pieces DebugPayload(DebugView& view, const Outcome& out) {
-    if (view.payloadIsHead && out.decodedHead) return {DecodedPiece(*out.decodedHead)};
+    if (view.payloadIsHead && out.decodedHead) return {DecodedPiece(*out.decodedHead), Piece{view.payloadEnd}};
     if (!view.payloadIsText) return {Shown(view.payload)};
     Pieces payload = HeadPieces(out);
     payload.push_back(TextLinePiece());
