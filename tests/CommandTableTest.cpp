@@ -3,6 +3,8 @@
 // option of a command stands on its screen.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <regex>
 #include <set>
 #include <string>
@@ -69,6 +71,26 @@ TEST(CommandTable, EachScreenListsExactlyItsCommandsOptions) {
 
 TEST(CommandTable, GlobalScreenListsTheGlobalOptions) {
     for (const bool russian : {false, true}) EXPECT_EQ(Listed(HelpText(kGlobalHelp, russian)), ShownGlobally());
+}
+
+// The global screen lists every command of the table, in its order, in
+// both languages, and no other.
+TEST(CommandTable, GlobalScreenListsEveryCommand) {
+    std::vector<std::string> table;
+    for (const Command& command : CommandTable()) table.push_back("velk-cli " + command.words());
+    for (const bool russian : {false, true}) {
+        std::vector<std::string> listed;
+        std::istringstream screen(HelpText(kGlobalHelp, russian));
+        for (std::string line; std::getline(screen, line);) {
+            const std::size_t at = line.find("velk-cli ");
+            if (at == std::string::npos || line.compare(0, at, std::string(at, ' ')) != 0 || at == 0) continue;
+            std::istringstream words(line.substr(at));
+            std::string program, group, name;
+            words >> program >> group >> name;
+            listed.push_back(program + " " + group + " " + name);
+        }
+        EXPECT_EQ(listed, table) << (russian ? "ru" : "en");
+    }
 }
 
 // Each group of the table's commands has its row, with what the completions
