@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Commands.h"
+#include "Dispatch.h"
 #include "RunContext.h"
 #include "ExecCommand.h"
 #include "InputParser.h"

@@ -4,6 +4,7 @@
 #include "ApiRequest.h"
 #include "Context.h"
 #include "Exchange.h"
+#include "FeedbackList.h"
 #include "Outcome.h"
 
 class CommandCall;
@@ -16,7 +17,6 @@ class CommandCall;
 // The most feedback records --feedbacks asks the daemon for.
 constexpr int kFeedbackLimit = 100;
 
-enum FeedbackFilter { kAllFeedbacks = 0, kPositiveFeedbacks = 1, kNegativeFeedbacks = 2 };
 
 ApiRequest AccountStatusRequest(const std::string& address, const std::string& bkaddress);
 Outcome AccountStatusReply(const Exchange& exchange);

@@ -168,3 +168,10 @@ std::string WaitLine(const std::string& state, seconds waited, seconds left, std
 Outcome WaitForPayment(const Context& context, const ApiRequest& lookup, const WaitSpan& span) {
     return Wait(context, lookup, span).run();
 }
+
+Outcome DealStatus(const CommandCall& call) {
+    const std::optional<WaitSpan> span = WaitSpanOf(call);
+    if (span && !call.context.dryRun)
+        return WaitForPayment(call.context, DealLookupRequest(call.context.address, call.last()), *span);
+    return Deals(call).Status();
+}

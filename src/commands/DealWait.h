@@ -46,3 +46,7 @@ std::string WaitLine(const std::string& state, std::chrono::seconds waited, std:
 // what deal status -i gives for the last reply (its debug lines only); when
 // no request got a reply, NoResponse.
 Outcome WaitForPayment(const Context& context, const ApiRequest& lookup, const WaitSpan& span);
+
+// deal status: with --wait (or --every) the wait, its values checked first;
+// else, and in a dry run, which shows the wait's lookup once, the one lookup.
+Outcome DealStatus(const CommandCall& call);

@@ -3,7 +3,6 @@
 
 #include "CommandCall.h"
 #include "DealValues.h"
-#include "DealWait.h"
 #include "NoReply.h"
 #include "Send.h"
 #include "base64.h"
@@ -273,9 +272,6 @@ Outcome Deals::Create() {
 ApiRequest Deals::CommonStatus() { return DealLookupRequest(context.address, call.last()); }
 
 Outcome Deals::Status() {
-    // A dry run of the wait shows its lookup once.
-    const std::optional<WaitSpan> span = WaitSpanOf(call);
-    if (span && !context.dryRun) return WaitForPayment(context, CommonStatus(), *span);
     const bool checkPaid = call.has("--is-paid");
     return Send(
         context, CommonStatus(), [&](const Exchange& exchange) { return StatusReply(exchange, checkPaid); },

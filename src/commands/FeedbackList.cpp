@@ -1,6 +1,5 @@
 #include "FeedbackList.h"
 
-#include "AccountStatus.h"
 #include "CompactJson.h"
 #include "JsonWire.h"
 #include "TextParts.h"

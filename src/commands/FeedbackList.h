@@ -8,6 +8,10 @@
 
 #include "Outcome.h"
 
+// Which records of the list are shown: all, the positive ones, or the
+// negative (and neutral) ones.
+enum FeedbackFilter { kAllFeedbacks = 0, kPositiveFeedbacks = 1, kNegativeFeedbacks = 2 };
+
 // The feedback list read as a stream of records, with no tree: each
 // record's members taken from the reply's bytes as they are scanned
 // (CompactJson), in one pass that checks the whole reply before anything is

@@ -3,16 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "CommandCall.h"
 #include "CommandRow.h"
-#include "Context.h"
-#include "LineReading.h"
 #include "Options.h"
-#include "Outcome.h"
 
 // The command table: every command the client knows, its words, its help
-// screens, its options and what runs it. Dispatch, the option checks, and the
-// tests that hold the help screens and the completions all read it.
+// screens, its options and what runs it. The reading of the line, dispatch,
+// the option checks, and the tests that hold the help screens and the
+// completions all read it.
 
 // A group word, and what a line that names none of its commands gets.
 struct Group {
@@ -35,14 +32,3 @@ std::vector<std::string> AllSpellings();
 // The option a token spells: a global one, or one of the command's; with no
 // command, one of any command's. nullptr when the token spells none.
 const Option* OptionSpelled(const std::string& token, const Command* command);
-
-// Whether the line asks for the command's help screen: one of its help
-// switches stands as an option, not as another option's value.
-bool HelpAsked(const Command& command, const LineReading& reading);
-
-// The command's view of the line: its options' values, its word, the last token.
-CommandCall CallOf(const LineReading& reading, const Context& context, const Command& command);
-
-// Runs what the command line names: the command the reading is of, its
-// help screen, a group's answer without a command, or the global help.
-Outcome RunCommandLine(const LineReading& reading, const Context& context);

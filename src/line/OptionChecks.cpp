@@ -1,6 +1,7 @@
 #include "OptionChecks.h"
 
 #include "Commands.h"
+#include "TimeLimits.h"
 #include "StrayArguments.h"
 #include "Suggest.h"
 #include "TextPrefix.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "JsonEscape.h"
-#include "JsonWire.h"
 #include "Failure.h"
 #include "PlainBytes.h"
 #include "TextParts.h"

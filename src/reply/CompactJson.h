@@ -8,6 +8,9 @@
 #include "ReplySpan.h"
 #include "TextParts.h"
 
+// Deeper values are refused: writing one out recurses once per level.
+constexpr int kMaxReplyDepth = 512;
+
 // A JSON text copied in one pass into the compact form the JSON library
 // writes: no white space, members in the order they come (a repeated name
 // stays repeated), strings written as the library writes them (JsonEscape),

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "CompactJson.h"
 #include "Failure.h"
 #include "ReplySpan.h"
 
@@ -16,8 +17,6 @@
 using json = nlohmann::json;                  // replies and the deal record: members by name
 using ordered_json = nlohmann::ordered_json;  // request bodies: members in the order set
 
-// Deeper values are refused: writing one out recurses once per level.
-constexpr int kMaxReplyDepth = 512;
 
 // Parses a whole reply text.
 json ParseReply(const std::string& text);

@@ -39,6 +39,37 @@ for room in "${rooms[@]}"; do
         done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
     done
 done
+# The units' graph: a unit uses another when its header or its source
+# includes the other's header. A walk from each unit, depth first, meets a
+# unit still on its path only where there is a circle.
+declare -A uses state
+for room in "${rooms[@]}"; do
+    for file in "$source_dir/$room"/*; do
+        unit=${file##*/}
+        unit=${unit%.*}
+        while read -r header; do
+            used=${header%.h}
+            [[ -n ${room_of[$header]:-} && $used != "$unit" ]] && uses[$unit]+=" $used"
+        done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+    done
+done
+path=()
+walk() {
+    local unit=$1 next
+    state[$unit]=open
+    path+=("$unit")
+    for next in ${uses[$unit]:-}; do
+        if [[ ${state[$next]:-} == open ]]; then
+            echo "FAIL: a circle of includes: ${path[*]} $next"; fail=1
+        elif [[ -z ${state[$next]:-} ]]; then
+            walk "$next"
+        fi
+    done
+    unset 'path[${#path[@]}-1]'
+    state[$unit]=done
+}
+for unit in "${!uses[@]}"; do [[ -z ${state[$unit]:-} ]] && walk "$unit"; done
+
 ((checked > 20)) || { echo "FAIL: only $checked includes read"; fail=1; }
 [[ $fail -eq 0 ]] && echo "rooms of $source_dir: ok ($checked includes)"
 exit $fail
