@@ -9,7 +9,7 @@ ReplyFollower::~ReplyFollower() { end(false); }
 void ReplyFollower::grew(const std::string& reply) {
     if (!follow_) return;
     if (!text_) {
-        if (reply.size() < kFollowFrom) return;
+        if (reply.size() < from_) return;
         text_ = std::make_unique<ArrivingText>(reply.data());
         text_->grew(reply.size());
         // Signals stay with the thread that relays them to curl.

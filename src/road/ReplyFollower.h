@@ -20,7 +20,9 @@ using FollowReply = std::function<void(ArrivingText& text)>;
 // with the reply as it is read.
 class ReplyFollower {
 public:
-    explicit ReplyFollower(FollowReply follow) : follow_(std::move(follow)) {}
+    // from: the size of reply worth the thread.
+    explicit ReplyFollower(FollowReply follow, std::size_t from = kFollowFrom)
+        : follow_(std::move(follow)), from_(from) {}
     // Gives the reading up if it still runs, and waits for its end.
     ~ReplyFollower();
     ReplyFollower(const ReplyFollower&) = delete;
@@ -34,6 +36,7 @@ public:
 
 private:
     FollowReply follow_;
+    const std::size_t from_;
     std::unique_ptr<ArrivingText> text_;
     std::thread thread_;
 };
