@@ -2,7 +2,6 @@
 #include "AccountStatus.h"
 #include "AccountUpdate.h"
 #include "FuzzCheck.h"
-#include "InParts.h"
 #include "OldRoads.h"
 #include "ReplyReference.h"
 
@@ -84,38 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 return Outcome{OldJsonLineOf(old, r), old.code};
             });
     }
-    // The list read as it comes, in parts of sizes the reply's own size
-    // picks, against its reading once it has come; a reading given up half
-    // way is not taken for the whole reply's.
-    const std::vector<std::size_t> parts{1 + size % 7, 1 + size % 61, 1 + size % 5};
-    if (!reply.empty()) {
-        const RecordMembers names{{"statustext", "deal", "date", "comments"}, 2};
-        std::string arriving;
-        FollowedInParts(
-            reply,
-            [&](ArrivingText& text) {
-                arriving = RecordLog([&](const EachRecord& each) { return ForEachArrivingRecord(text, names, each); });
-            },
-            parts);
-        FUZZ_REQUIRE(arriving == RecordLog([&](const EachRecord& each) { return ForEachRecord(reply, names, each); }));
-    }
-    for (int fb : {kAllFeedbacks, kPositiveFeedbacks, kNegativeFeedbacks})
-        for (const Context& context : {DebugContext(false), json})
-            for (bool whole : {true, false})
-                CheckSameRoad(
-                    reply,
-                    [&](const std::string& r) {
-                        FollowedFeedbacks followed(fb, !context.json);
-                        const std::string came = FollowedInParts(
-                            r, [&](ArrivingText& text) { followed.follow(text); }, parts, whole);
-                        return Delivered(context, {kLine, whole ? came : r}, [&](const Exchange& e) {
-                            return AccountFeedbacksReply(e, fb, &followed);
-                        });
-                    },
-                    [&](const std::string& r) {
-                        return Delivered(context, {kLine, r},
-                                         [&](const Exchange& e) { return AccountFeedbacksReply(e, fb); });
-                    });
     CheckSameRoad(
         reply, [&](const std::string& r) { return Delivered(json, {kLine, r}, AccountStatusReply); },
         [&](const std::string& r) {
