@@ -156,12 +156,8 @@ private:
     }
 };
 
-}  // namespace
-
-namespace {
-
-// The records counted and noted as read(each) reads them; data is where the
-// text stands.
+// The records counted and noted as readRecords(each) reads them; data is
+// where the text stands.
 template <class Read>
 FeedbackTally Tallied(const char* data, int fb, bool lines, ListRead& read, Read readRecords) {
     FeedbackTally tally;

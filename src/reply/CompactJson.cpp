@@ -61,10 +61,10 @@ std::uint32_t SimpleEscape(char c) {
 
 class Copier {
 public:
-    // The library reads a NUL byte outside a string as the end of the text
-    // (inside one it is refused either way).
-    Copier(const std::string& text, std::string* out)
-        : data_(text.data()), end_(std::min(text.find('\0'), text.size())), cutShort_(end_ < text.size()), out_(out) {}
+    // The library reads a NUL byte after the value as the end of the text;
+    // anywhere else it is refused, as no value holds one or starts with one,
+    // so the scan meets it as it goes (finish), with no pass of its own.
+    Copier(const std::string& text, std::string* out) : data_(text.data()), end_(text.size()), out_(out) {}
     // Read as it comes: the reading waits for the bytes it needs.
     explicit Copier(ArrivingText& text) : data_(text.data()), arriving_(&text), out_(nullptr) {}
     // Written over text itself from its start: no stretch is written longer
@@ -179,18 +179,12 @@ private:
     bool loose_ = false;  // white space or an escape met: the compact form differs
 
     // Whether the text holds at least size bytes, waiting for them while
-    // they may still come. A NUL byte that comes ends the text there.
+    // they may still come.
     bool have(std::size_t size) {
         while (size > end_ && arriving_) {
             const std::size_t came = arriving_->beyond(end_);
             if (came <= end_) {
                 arriving_ = nullptr;  // no more comes
-                break;
-            }
-            if (const void* nul = std::memchr(data_ + end_, '\0', came - end_)) {
-                end_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data_);
-                cutShort_ = true;
-                arriving_ = nullptr;
                 break;
             }
             end_ = came;
@@ -231,9 +225,13 @@ private:
         space();
     }
 
+    // Nothing after the value, or a NUL byte: the end, whatever follows it
+    // (which a text read as it comes need not wait for).
     void finish() {
         space();
-        if (!atEnd()) NotJson();
+        if (atEnd()) return;
+        if (data_[pos_] != '\0') NotJson();
+        cutShort_ = true;
     }
 
     void expect(char c) {
