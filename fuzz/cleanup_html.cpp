@@ -43,5 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     std::string over = input;
     cleanup_html_in_place(over);
     FUZZ_REQUIRE(over == cleaned);
+
+    // Every way of cleaning 64 bytes at a time that the machine has, whole
+    // and in place, as the machine's own way cleans.
+    for (HtmlBlocks way : {HtmlBlocks::kRuns, HtmlBlocks::kBytes, HtmlBlocks::kShuffled}) {
+        if (!CleanHtmlBlocksBy(way)) continue;
+        FUZZ_REQUIRE(cleanup_html(input) == cleaned);
+        std::string again = input;
+        cleanup_html_in_place(again);
+        FUZZ_REQUIRE(again == cleaned);
+    }
+    if (!CleanHtmlBlocksBy(HtmlBlocks::kShuffled)) CleanHtmlBlocksBy(HtmlBlocks::kRuns);
     return 0;
 }

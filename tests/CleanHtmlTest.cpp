@@ -69,4 +69,31 @@ TEST(CleanHtml, InPartsAndInPlaceAsWhole) {
     }
 }
 
+// 64 bytes at a time by shuffles or by runs, or byte by byte: the same text,
+// in place too; blocks that keep all, none, or every other run of bytes.
+TEST(CleanHtml, EveryWayOfTheBlocksCleansAlike) {
+    std::vector<std::string> texts{"<pre>" + Repeated("<b>x</b>yz", 30) + "</pre>",
+                                   std::string(70, 'k') + Repeated("<b>x</b>yz", 30) + "<i"};
+    for (const auto& c : kCases) texts.push_back(c.html + Repeated("<b>x</b>yz", 30));
+    for (const char* part : {"x <b>y</b> 1 < 2 ", "<i>a</i><<b>>c", "\xc3\xa9t\xc3\xa9 <br>", "<", ">", "abcdefgh"})
+        for (std::size_t times : {7, 64, 129}) texts.push_back("<pre>" + Repeated(part, times) + "</pre>");
+    ASSERT_TRUE(CleanHtmlBlocksBy(HtmlBlocks::kBytes));
+    std::vector<std::string> expected;
+    for (const std::string& html : texts) expected.push_back(cleanup_html(html));
+    EXPECT_EQ(expected[0], Repeated("xyz", 30));
+    EXPECT_EQ(expected[1], std::string(70, 'k') + Repeated("xyz", 30) + "<i");
+    for (HtmlBlocks way : {HtmlBlocks::kShuffled, HtmlBlocks::kRuns}) {
+        if (!CleanHtmlBlocksBy(way)) continue;  // a way this machine lacks
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(cleanup_html(texts[i]), expected[i]) << texts[i];
+            std::string over = texts[i];
+            cleanup_html_in_place(over);
+            EXPECT_EQ(over, expected[i]) << texts[i];
+        }
+    }
+    // The machine's own way again, for the tests after.
+    if (!CleanHtmlBlocksBy(HtmlBlocks::kShuffled)) CleanHtmlBlocksBy(HtmlBlocks::kRuns);
+}
+
 }  // namespace
+

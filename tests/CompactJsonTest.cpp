@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Outcome.h"
 
 namespace {
@@ -24,6 +26,8 @@ const CopyCase kCopies[] = {
      "[1E5,-0,1.50,12345678901234567890123,1e-400]"},
     {"a byte order mark", "\xef\xbb\xbf[1]", "[1]"},
     {"a NUL after the value ends the text", std::string("[1] \0 garbage", 13), "[1]"},
+    {"right after a number", std::string("1\0", 2), "1"},
+    {"a second NUL after the first", std::string("\"a\" \0 \0", 7), "\"a\""},
 };
 
 TEST(CompactJson, CopiesInTheLibrarysForm) {
@@ -45,7 +49,7 @@ TEST(CompactJson, CopiesOverItselfTheSame) {
     }
 }
 
-const char* const kRefused[] = {
+const std::string kRefused[] = {
     "",
     "[1,]",
     "{\"a\" 1}",
@@ -71,10 +75,19 @@ const char* const kRefused[] = {
     "\xef\xbb[1]",
     "{\"a\":1",
     "[\"a",
+    // A NUL byte anywhere but after the value.
+    std::string("[1\0]", 4),
+    std::string("\0", 1),
+    std::string(" \0", 2),
+    std::string("\xef\xbb\xbf\0", 4),
+    std::string("tr\0ue", 5),
+    std::string("\"a\0\"", 4),
+    std::string("{\"a\"\0:1}", 8),
 };
 
 TEST(CompactJson, RefusesWhatTheLibraryRefuses) {
-    for (const std::string text : kRefused) {
+    for (const std::string& text : kRefused) {
+        EXPECT_FALSE(nlohmann::json::accept(text)) << text;
         std::string out;
         try {
             AppendCompact(text, out);

@@ -32,6 +32,7 @@ const BoundCase kCases[] = {
     {"exactly 64 MiB is read", {"deal", "status", "X"}, kBound, "\n\n", 0},
     {"one byte more is not", {"deal", "status", "X"}, kBound + 1, kTooLarge, 1},
     {"nor a lookup's, and the action is not sent", {"deal", "complete", "X"}, kBound + (1 << 20), kTooLarge, 1},
+    {"nor a feedback list's, read as it comes", {"account", "status", "-f", "X"}, kBound + 1, kTooLarge, 1},
 };
 
 TEST(ReplyBound, SixtyFourMebibytesAtMost) {

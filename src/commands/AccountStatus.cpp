@@ -106,8 +106,9 @@ ApiRequest FeedbackListRequest(const std::string& address, const std::string& bk
     return JsonRequest("", address, kFeedbackListPath, search);
 }
 
-Outcome AccountFeedbacksReply(const Exchange& exchange, int fb) {
-    FeedbackTally tally = ReadFeedbacks(exchange.reply, fb, !exchange.showsJson);
+Outcome AccountFeedbacksReply(const Exchange& exchange, int fb, FollowedFeedbacks* followed) {
+    const bool lines = !exchange.showsJson;
+    FeedbackTally tally = followed ? followed->tallyOf(exchange.reply, lines) : ReadFeedbacks(exchange.reply, fb, lines);
     std::string text = "------------Summary--------------\n";
     text += "total: " + std::to_string(tally.total) + "\n";
     text += "positive: " + std::to_string(tally.positive) + "\n";
@@ -146,7 +147,11 @@ Outcome AccountRaiting(const Context& context, const std::string& bkaddress) {
     return Send(context, ProfileRequest(context.address, bkaddress), AccountRaitingReply);
 }
 
+// A large list is read as it comes.
 Outcome AccountFeedbacks(const Context& context, const std::string& bkaddress, int fb) {
-    return Send(context, FeedbackListRequest(context.address, bkaddress),
-                [&](const Exchange& exchange) { return AccountFeedbacksReply(exchange, fb); });
+    const auto followed = std::make_shared<FollowedFeedbacks>(fb, !context.json);
+    ApiRequest request = FeedbackListRequest(context.address, bkaddress);
+    request.follow = [followed](ArrivingText& text) { followed->follow(text); };
+    return Send(context, request,
+                [&](const Exchange& exchange) { return AccountFeedbacksReply(exchange, fb, followed.get()); });
 }

@@ -26,7 +26,9 @@ Outcome AccountInfoReply(const Exchange& exchange, const std::string& bkaddress)
 Outcome AccountRaitingReply(const Exchange& exchange);
 
 ApiRequest FeedbackListRequest(const std::string& address, const std::string& bkaddress);
-Outcome AccountFeedbacksReply(const Exchange& exchange, int fb);
+// The list's reply; with followed, the reading it did while the reply came
+// is taken where it read this reply.
+Outcome AccountFeedbacksReply(const Exchange& exchange, int fb, FollowedFeedbacks* followed = nullptr);
 // The filter that the values of -f and --feedbacks choose: the last "p" or
 // "n" given; anything else leaves every record shown.
 int FeedbackFilterOf(const CommandCall& call);

@@ -1,5 +1,8 @@
 #include "FeedbackList.h"
 
+#include <cstring>
+
+#include "ArrivingText.h"
 #include "CompactJson.h"
 #include "JsonWire.h"
 #include "TextParts.h"
@@ -13,11 +16,11 @@ const RecordMembers kMembers{{kStatus, "deal", "date", "comments"}, 1};
 // A record read again: every member's compact form.
 const RecordMembers kCompactMembers{kMembers.names, kMembers.names.size()};
 // A record's lines, in order.
-const std::pair<const char*, Member> kLines[] = {
+const std::pair<std::string_view, Member> kLines[] = {
     {"- deal: ", kDealMember}, {"  date: ", kDateMember}, {"  statustext: ", kStatusMember},
     {"  comments: ", kCommentsMember}};
 
-constexpr char kNull[] = "null";
+constexpr std::string_view kNull = "null";
 // The statuses that count, in their compact forms.
 constexpr std::string_view kPositive = "\"positive\"", kNegative = "\"negative\"", kNeutral = "\"neutral\"";
 // Integers of fewer digits fit the library's 64-bit ones, which it writes
@@ -56,7 +59,7 @@ void AppendLibraryForm(const std::string& compact, std::string& out) {
 }
 
 // Where a shown record's values stand, as read.
-ShownRecord Located(const std::string& reply, const std::vector<MemberRead>& members, ReplySpan element) {
+ShownRecord Located(const char* data, const std::vector<MemberRead>& members, ReplySpan element) {
     ShownRecord record;
     record.at = static_cast<std::uint32_t>(element.from);
     record.size = static_cast<std::uint32_t>(element.to - element.from);
@@ -64,7 +67,7 @@ ShownRecord Located(const std::string& reply, const std::vector<MemberRead>& mem
         const MemberRead& member = members[k];
         if (!member.present) continue;
         const std::size_t from = member.value.from - element.from, length = member.value.to - member.value.from;
-        const bool asIs = member.asIs && WrittenBackAsIs(std::string_view(reply).substr(member.value.from, length));
+        const bool asIs = member.asIs && WrittenBackAsIs(std::string_view(data + member.value.from, length));
         if (!asIs || from >= ShownRecord::kReadAgain || length >= ShownRecord::kReadAgain) {
             record.length[k] = ShownRecord::kReadAgain;
             continue;
@@ -81,11 +84,68 @@ bool ReadAgain(const ShownRecord& record) {
     return false;
 }
 
-// The four lines of a shown record: its values as they stand, or from a
-// second reading of the record alone, which cannot fail once it was read.
-void AppendLines(const std::string& reply, const ShownRecord& record, std::string& out) {
-    if (ReadAgain(record)) {
-        const std::string alone = "[" + reply.substr(record.at, record.size) + "]";
+// A record's lines, made from the places its values stand.
+class LinesOfRecords {
+public:
+    LinesOfRecords(const std::string& reply, const Put& put) : reply_(reply), put_(put) {
+        room_.resize(kTextPart + kTextPart / 4);
+    }
+
+    // The four lines of a shown record: its values as they stand, or from a
+    // second reading of the record alone, which cannot fail once it was read.
+    void add(const ShownRecord& record) {
+        if (ReadAgain(record)) {
+            std::string lines;
+            AppendReadAgain(record, lines);
+            write(lines.size(), [&](char* at) { std::memcpy(at, lines.data(), lines.size()); });
+            return;
+        }
+        std::size_t size = 0;
+        for (const auto& [label, member] : kLines)
+            size += label.size() + (record.length[member] == 0 ? kNull.size() : record.length[member]) + 1;
+        write(size, [&](char* at) {
+            for (const auto& [label, member] : kLines) {
+                at = Copied(at, label);
+                at = record.length[member] == 0
+                         ? Copied(at, kNull)
+                         : Copied(at, std::string_view(reply_).substr(record.at + record.from[member],
+                                                                      record.length[member]));
+                *at++ = '\n';
+            }
+        });
+    }
+
+    void finish() { handOn(); }
+
+private:
+    const std::string& reply_;
+    const Put& put_;
+    // Whole records only, so no part splits a UTF-8 sequence; handed on once
+    // it holds a part's worth.
+    std::vector<char> room_;
+    std::size_t used_ = 0;
+
+    static char* Copied(char* at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+
+    template <class Make>
+    void write(std::size_t size, Make make) {
+        if (used_ + size > room_.size()) handOn();
+        if (size > room_.size()) room_.resize(size);
+        make(room_.data() + used_);
+        used_ += size;
+        if (used_ >= kTextPart) handOn();
+    }
+
+    void handOn() {
+        if (used_ > 0) put_(std::string_view(room_.data(), used_));
+        used_ = 0;
+    }
+
+    void AppendReadAgain(const ShownRecord& record, std::string& out) const {
+        const std::string alone = "[" + reply_.substr(record.at, record.size) + "]";
         ForEachRecord(alone, kCompactMembers, [&](RecordKind, const std::vector<MemberRead>& members, ReplySpan) {
             for (const auto& [label, member] : kLines) {
                 out += label;
@@ -93,27 +153,16 @@ void AppendLines(const std::string& reply, const ShownRecord& record, std::strin
                 out += '\n';
             }
         });
-        return;
     }
-    for (const auto& [label, member] : kLines) {
-        out += label;
-        if (record.length[member] == 0)
-            out += kNull;
-        else
-            out.append(reply, record.at + record.from[member], record.length[member]);
-        out += '\n';
-    }
-}
+};
 
-}  // namespace
-
-// The depth is checked as the records are read; a text refused on the way,
-// or whose end past a NUL byte was left unread, is refused for its depth
-// first, as a reading that checks it before all else refuses it.
-FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines) {
+// The records counted and noted as readRecords(each) reads them; data is
+// where the text stands.
+template <class Read>
+FeedbackTally Tallied(const char* data, int fb, bool lines, ListRead& read, Read readRecords) {
     FeedbackTally tally;
     std::size_t place = 0;
-    const auto each = [&](RecordKind kind, const std::vector<MemberRead>& members, ReplySpan element) {
+    read = readRecords([&](RecordKind kind, const std::vector<MemberRead>& members, ReplySpan element) {
         if (kind == RecordKind::kOther) throw NoObjectToHold(kStatus);
         const std::string_view status = members[kStatusMember].compact;
         if (!status.empty() && status != kNull && status[0] != '"') throw NotText(kStatus);
@@ -123,20 +172,18 @@ FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines) {
         tally.negative += isNegative;
         const bool shown = fb == kAllFeedbacks || (fb == kPositiveFeedbacks && isPositive) ||
                            (fb == kNegativeFeedbacks && isNegative);
-        if (shown && lines) tally.records->push_back(Located(reply, members, element));
+        if (shown && lines) tally.records->push_back(Located(data, members, element));
         if (shown && !lines && fb != kAllFeedbacks) {
             tally.shown.push_back(place);
             tally.shownStretches.push_back(element);
         }
         ++place;
-    };
-    ListRead read;
-    try {
-        read = ForEachRecord(reply, kMembers, each);
-    } catch (const Failure&) {
-        RequireReadableDepth(reply);
-        throw;
-    }
+    });
+    return tally;
+}
+
+// What the reading of the records leaves to check of the whole reply.
+FeedbackTally Checked(const std::string& reply, FeedbackTally tally, const ListRead& read) {
     if (read.cutShort) RequireReadableDepth(reply);
     if (!read.count) throw InvalidResponse("no feedback list");
     tally.total = *read.count;
@@ -145,13 +192,43 @@ FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines) {
     return tally;
 }
 
+}  // namespace
+
+// The depth is checked as the records are read; a text refused on the way,
+// or whose end past a NUL byte was left unread, is refused for its depth
+// first, as a reading that checks it before all else refuses it.
+FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines) {
+    ListRead read;
+    FeedbackTally tally;
+    try {
+        tally = Tallied(reply.data(), fb, lines, read,
+                        [&](const EachRecord& each) { return ForEachRecord(reply, kMembers, each); });
+    } catch (const Failure&) {
+        RequireReadableDepth(reply);
+        throw;
+    }
+    return Checked(reply, std::move(tally), read);
+}
+
+void FollowedFeedbacks::follow(ArrivingText& text) {
+    FeedbackTally tally = Tallied(text.data(), fb_, lines_, read_, [&](const EachRecord& each) {
+        return ForEachArrivingRecord(text, kMembers, each);
+    });
+    if (const std::optional<std::size_t> size = text.awaitEnd()) {
+        tally_ = std::move(tally);
+        size_ = *size;
+    }
+}
+
+FeedbackTally FollowedFeedbacks::tallyOf(const std::string& reply, bool lines) {
+    if (!tally_ || size_ != reply.size() || lines != lines_) return ReadFeedbacks(reply, fb_, lines);
+    return Checked(reply, std::move(*tally_), read_);
+}
+
 Piece FeedbackLinesPiece(std::shared_ptr<const std::deque<ShownRecord>> records) {
     return MadePiece([records = std::move(records)](const std::string& reply, const Put& put) {
-        PartWriter writer(put);
-        for (const ShownRecord& record : *records) {
-            AppendLines(reply, record, writer.text());
-            writer.partDone();
-        }
-        writer.finish();
+        LinesOfRecords lines(reply, put);
+        for (const ShownRecord& record : *records) lines.add(record);
+        lines.finish();
     });
 }

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CompactJson.h"
 #include "Outcome.h"
 
 // Which records of the list are shown: all, the positive ones, or the
@@ -50,6 +52,25 @@ struct FeedbackTally {
 // Reads the list, counting its records and noting which the filter shows;
 // with lines, also where their lines' values stand.
 FeedbackTally ReadFeedbacks(const std::string& reply, int fb, bool lines);
+
+// The list read while it comes, on the thread of the reply's reading (a
+// FollowReply), and its tally kept when all of the reply came; a reading
+// that fails there is left for tallyOf to do again, whose failure is told.
+class FollowedFeedbacks {
+public:
+    FollowedFeedbacks(int fb, bool lines) : fb_(fb), lines_(lines) {}
+    void follow(ArrivingText& text);
+    // ReadFeedbacks(reply, fb, lines): the tally read as the reply came when
+    // it was of this reply, read now otherwise. Once only.
+    FeedbackTally tallyOf(const std::string& reply, bool lines);
+
+private:
+    const int fb_;
+    const bool lines_;
+    std::optional<FeedbackTally> tally_;
+    ListRead read_;
+    std::size_t size_ = 0;
+};
 
 // The lines of those records ("- deal: ..." and three more each, values as
 // the JSON library writes them back), made as they are written.

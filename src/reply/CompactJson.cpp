@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ArrivingText.h"
 #include "JsonEscape.h"
 #include "Failure.h"
 #include "PlainBytes.h"
@@ -60,10 +61,12 @@ std::uint32_t SimpleEscape(char c) {
 
 class Copier {
 public:
-    // The library reads a NUL byte outside a string as the end of the text
-    // (inside one it is refused either way).
-    Copier(const std::string& text, std::string* out)
-        : text_(text), end_(std::min(text.find('\0'), text.size())), out_(out) {}
+    // The library reads a NUL byte after the value as the end of the text;
+    // anywhere else it is refused, as no value holds one or starts with one,
+    // so the scan meets it as it goes (finish), with no pass of its own.
+    Copier(const std::string& text, std::string* out) : data_(text.data()), end_(text.size()), out_(out) {}
+    // Read as it comes: the reading waits for the bytes it needs.
+    explicit Copier(ArrivingText& text) : data_(text.data()), arriving_(&text), out_(nullptr) {}
     // Written over text itself from its start: no stretch is written longer
     // than it was read, so the writing never overtakes the reading (but for
     // payloads, which the copy over itself never rewrites).
@@ -98,7 +101,6 @@ public:
     // object what is read of its members named in names, into slots.
     ListRead records(const RecordMembers& names, std::vector<MemberRead>& slots, const EachRecord& each) {
         ListRead read;
-        read.cutShort = end_ < text_.size();
         out_ = nullptr;
         start();
         const std::size_t from = pos_;
@@ -126,6 +128,7 @@ public:
         read.value = ReplySpan{from, pos_};
         read.compact = !loose_;
         finish();
+        read.cutShort = cutShort_;
         return read;
     }
 
@@ -161,8 +164,10 @@ public:
 
 private:
     std::vector<std::pair<std::size_t, std::size_t>> payloads_;
-    const std::string& text_;
-    const std::size_t end_;
+    const char* const data_;
+    std::size_t end_ = 0;  // the bytes read so far end here
+    ArrivingText* arriving_ = nullptr;  // set: more bytes may come
+    bool cutShort_ = false;  // a NUL byte ended the text before its end
     std::size_t pos_ = 0;
     std::string* out_;  // nullptr: checked, not written
     const PayloadText* payload_ = nullptr;
@@ -173,9 +178,24 @@ private:
     int depth_ = 0;
     bool loose_ = false;  // white space or an escape met: the compact form differs
 
-    bool atEnd() const { return pos_ >= end_; }
+    // Whether the text holds at least size bytes, waiting for them while
+    // they may still come.
+    bool have(std::size_t size) {
+        while (size > end_ && arriving_) {
+            const std::size_t came = arriving_->beyond(end_);
+            if (came <= end_) {
+                arriving_ = nullptr;  // no more comes
+                break;
+            }
+            end_ = came;
+        }
+        return size <= end_;
+    }
+    std::string_view read() const { return std::string_view(data_, end_); }
+
+    bool atEnd() { return pos_ >= end_ && !have(pos_ + 1); }
     // The byte at the current place; a NUL at the end, which no value begins with.
-    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+    char peek() { return atEnd() ? '\0' : data_[pos_]; }
 
     void emit(char c) {
         if (over_)
@@ -185,29 +205,33 @@ private:
     }
     void emit(std::size_t from, std::size_t to) {
         if (over_) {
-            std::memmove(over_ + written_, text_.data() + from, to - from);
+            std::memmove(over_ + written_, data_ + from, to - from);
             written_ += to - from;
         } else if (out_) {
-            out_->append(text_, from, to - from);
+            out_->append(data_ + from, to - from);
         }
     }
 
     void space() {
         const std::size_t from = pos_;
-        while (!atEnd() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
+        while (!atEnd() && (data_[pos_] == ' ' || data_[pos_] == '\t' || data_[pos_] == '\n' || data_[pos_] == '\r'))
             ++pos_;
         loose_ = loose_ || pos_ != from;
     }
 
     void start() {
-        if (text_.compare(0, 3, kByteOrderMark) == 0) pos_ = 3;
+        if (have(3) && std::memcmp(data_, kByteOrderMark, 3) == 0) pos_ = 3;
         if (peek() == kByteOrderMark[0]) NotJson();
         space();
     }
 
+    // Nothing after the value, or a NUL byte: the end, whatever follows it
+    // (which a text read as it comes need not wait for).
     void finish() {
         space();
-        if (!atEnd()) NotJson();
+        if (atEnd()) return;
+        if (data_[pos_] != '\0') NotJson();
+        cutShort_ = true;
     }
 
     void expect(char c) {
@@ -240,7 +264,7 @@ private:
     template <class Item>
     void sequence(char close, Item item) {
         enter();
-        emit(text_[pos_++]);
+        emit(data_[pos_++]);
         space();
         if (peek() != close) {
             for (bool first = true;; first = false) {
@@ -310,7 +334,7 @@ private:
     template <std::size_t N>
     void literal(const char (&word)[N]) {
         constexpr std::size_t length = N - 1;
-        if (end_ - pos_ < length || std::memcmp(text_.data() + pos_, word, length) != 0) NotJson();
+        if (!have(pos_ + length) || std::memcmp(data_ + pos_, word, length) != 0) NotJson();
         emit(pos_, pos_ + length);
         pos_ += length;
     }
@@ -342,16 +366,16 @@ private:
             fitsForSure = false;
         }
         // The library reads it as a double, and refuses one that overflows.
-        if (!fitsForSure && !std::isfinite(std::strtod(text_.substr(from, pos_ - from).c_str(), nullptr))) NotJson();
+        if (!fitsForSure && !std::isfinite(std::strtod(std::string(data_ + from, pos_ - from).c_str(), nullptr))) NotJson();
         emit(from, pos_);
     }
 
     // Four hex digits after "\u".
     std::uint32_t hex4() {
-        if (end_ - pos_ < 4) NotJson();
+        if (!have(pos_ + 4)) NotJson();
         std::uint32_t value = 0;
         for (int k = 0; k < 4; ++k) {
-            const int digit = HexValue(text_[pos_++]);
+            const int digit = HexValue(data_[pos_++]);
             if (digit < 0) NotJson();
             value = value << 4 | static_cast<std::uint32_t>(digit);
         }
@@ -371,7 +395,7 @@ private:
         const std::uint32_t first = hex4();
         if (first >= 0xDC00 && first <= 0xDFFF) NotJson();
         if (first < 0xD800 || first > 0xDBFF) return first;
-        if (text_.compare(pos_, 2, "\\u") != 0) NotJson();
+        if (!have(pos_ + 2) || std::memcmp(data_ + pos_, "\\u", 2) != 0) NotJson();
         pos_ += 2;
         const std::uint32_t second = hex4();
         if (second < 0xDC00 || second > 0xDFFF) NotJson();
@@ -381,11 +405,10 @@ private:
     // Checks the string at the current quote and steps past it.
     Span scanString() {
         Span span{++pos_, 0, false};
-        const std::string_view text(text_.data(), end_);
         for (;;) {
-            pos_ = PlainBytesEnd(text, pos_);
+            pos_ = PlainBytesEnd(read(), pos_);
             if (atEnd()) NotJson();
-            const auto c = static_cast<unsigned char>(text_[pos_]);
+            const auto c = static_cast<unsigned char>(data_[pos_]);
             if (c == '"') break;
             if (c == '\\') {
                 ++pos_;
@@ -397,7 +420,8 @@ private:
             } else if (c < 0x80) {
                 ++pos_;
             } else {
-                const std::size_t length = Utf8SequenceLength(text_, pos_);
+                have(pos_ + 4);
+                const std::size_t length = Utf8SequenceLength(read(), pos_);
                 if (length == 0) NotJson();
                 pos_ += length;
             }
@@ -413,7 +437,7 @@ private:
         const std::size_t resume = pos_;
         std::size_t from = span.from;
         for (pos_ = span.from; pos_ < span.to;) {
-            if (text_[pos_] != '\\') {
+            if (data_[pos_] != '\\') {
                 ++pos_;
                 continue;
             }
@@ -448,7 +472,7 @@ private:
     std::string unescaped(const Span& span) {
         std::string text;
         replay(
-            span, [&](std::size_t from, std::size_t to) { text.append(text_, from, to - from); },
+            span, [&](std::size_t from, std::size_t to) { text.append(data_ + from, to - from); },
             [&](std::uint32_t c) { AppendUtf8(c, text); });
         return text;
     }
@@ -456,7 +480,7 @@ private:
     // A checked string's text: a view of the text itself, or of held when it
     // holds escapes.
     std::string_view textOf(const Span& span, std::string& held) {
-        if (!span.escaped) return std::string_view(text_).substr(span.from, span.to - span.from);
+        if (!span.escaped) return std::string_view(data_ + span.from, span.to - span.from);
         held = unescaped(span);
         return held;
     }
@@ -555,4 +579,9 @@ void PutCompactElements(const std::string& text, const std::vector<std::size_t>&
 ListRead ForEachRecord(const std::string& text, const RecordMembers& names, const EachRecord& each) {
     std::vector<MemberRead> slots(names.names.size());
     return Copier(text, nullptr).records(names, slots, each);
+}
+
+ListRead ForEachArrivingRecord(ArrivingText& text, const RecordMembers& names, const EachRecord& each) {
+    std::vector<MemberRead> slots(names.names.size());
+    return Copier(text).records(names, slots, each);
 }

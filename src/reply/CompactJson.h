@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ArrivingText.h"
 #include "ReplySpan.h"
 #include "TextParts.h"
 
@@ -86,3 +87,7 @@ struct ListRead {
     bool cutShort = false;  // a NUL byte ends the text before its end
 };
 ListRead ForEachRecord(const std::string& text, const RecordMembers& names, const EachRecord& each);
+// The same for a text read as it comes, on the thread that reads it: each
+// element is seen once it has come whole, and the text is read to its end
+// (what came of it when it did not come whole).
+ListRead ForEachArrivingRecord(ArrivingText& text, const RecordMembers& names, const EachRecord& each);

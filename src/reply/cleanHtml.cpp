@@ -6,6 +6,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -96,7 +97,77 @@ std::uint64_t CleanWide(const char* p, char*& o, std::uint64_t inTag) {
     return inTag;
 }
 
+// The same with SSSE3 (nearly every amd64 machine, looked for once): the kept
+// bytes of each 8 move together, by one shuffle from a table of the 256
+// ways of keeping some of 8, and go with one 8-byte store. A store never
+// reaches past the group it was loaded from, so the block may be its own
+// output, or lie after it.
+struct CompressTable {
+    alignas(16) unsigned char order[256][8];
+    unsigned char count[256];  // how many of the 8 are kept
+    constexpr CompressTable() : order(), count() {
+        for (unsigned kept = 0; kept < 256; ++kept) {
+            unsigned char next = 0;
+            for (unsigned char k = 0; k < 8; ++k)
+                if (kept >> k & 1) order[kept][next++] = k;
+            count[kept] = next;
+            for (; next < 8; ++next) order[kept][next] = 0x80;  // zero: written over later, or past the end
+        }
+    }
+};
+constexpr CompressTable kCompress;
+
+__attribute__((target("ssse3"))) std::uint64_t CleanShuffled(const char* p, char*& o, std::uint64_t inTag) {
+    const std::uint64_t opens = ByteMask(p, '<');
+    const std::uint64_t marks = opens | ByteMask(p, '>');
+    const std::uint64_t starts = (opens << 1) | inTag;
+    const std::uint64_t tagged = (marks - starts) ^ marks;
+    const std::uint64_t kept = ~tagged & ~opens;
+    if (marks != 0) inTag = (opens >> (63 - __builtin_clzll(marks))) & 1;
+    // Held apart from o: a store through a char pointer could be o itself.
+    char* out = o;
+    for (std::size_t k = 0; k < kWide / 8; ++k) {
+        const unsigned group = static_cast<unsigned>(kept >> (8 * k)) & 0xFF;
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * k));
+        const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompress.order[group]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, order));
+        out += kCompress.count[group];
+    }
+    o = out;
+    return inTag;
+}
+
+__attribute__((target("ssse3"))) std::uint64_t CleanBlocksShuffled(const char*& p, const char* end, char*& o,
+                                                                 std::uint64_t inTag) {
+    const char* in = p;
+    char* out = o;
+    for (; in + kWide <= end; in += kWide) inTag = CleanShuffled(in, out, inTag);
+    p = in;
+    o = out;
+    return inTag;
+}
+
+std::uint64_t CleanBlocksWide(const char*& p, const char* end, char*& o, std::uint64_t inTag) {
+    for (; p + kWide <= end; p += kWide) inTag = CleanWide(p, o, inTag);
+    return inTag;
+}
+
 #endif
+
+// None: the byte loop after them takes every byte.
+std::uint64_t CleanNoBlocks(const char*&, const char*, char*&, std::uint64_t inTag) { return inTag; }
+
+using BlockCleaner = std::uint64_t (*)(const char*& p, const char* end, char*& o, std::uint64_t inTag);
+
+// How the 64-byte blocks are cleaned: the widest way the machine has.
+BlockCleaner& Blocks() {
+#ifdef __SSE2__
+    static BlockCleaner chosen = __builtin_cpu_supports("ssse3") ? CleanBlocksShuffled : CleanBlocksWide;
+#else
+    static BlockCleaner chosen = CleanNoBlocks;
+#endif
+    return chosen;
+}
 
 }  // namespace
 
@@ -185,9 +256,7 @@ std::size_t HtmlCleaner::clean(std::string_view part, char* out) {
     const char* const tagsEnd = tagsTo <= from ? p : std::min(end, part.data() + (tagsTo - partAt));
     char* o = out;
     std::uint64_t inTag = inTag_ ? 1 : 0;
-#ifdef __SSE2__
-    for (; p + kWide <= tagsEnd; p += kWide) inTag = CleanWide(p, o, inTag);
-#endif
+    inTag = Blocks()(p, tagsEnd, o, inTag);
     for (; p < tagsEnd; ++p) {
         const char c = *p;
         const std::uint64_t opens = c == '<';
@@ -200,4 +269,18 @@ std::size_t HtmlCleaner::clean(std::string_view part, char* out) {
     std::memmove(o, p, static_cast<std::size_t>(end - p));
     o += end - p;
     return static_cast<std::size_t>(o - out);
+}
+
+bool CleanHtmlBlocksBy(HtmlBlocks way) {
+    switch (way) {
+#ifdef __SSE2__
+        case HtmlBlocks::kShuffled:
+            if (!__builtin_cpu_supports("ssse3")) return false;
+            Blocks() = CleanBlocksShuffled;
+            return true;
+        case HtmlBlocks::kRuns: Blocks() = CleanBlocksWide; return true;
+#endif
+        case HtmlBlocks::kBytes: Blocks() = CleanNoBlocks; return true;
+        default: return false;
+    }
 }

@@ -51,3 +51,9 @@ private:
     std::size_t at_ = 0;  // where the part begins in the whole text
     bool inTag_ = false;
 };
+
+// How 64 bytes at a time are cleaned: by shuffles (SSSE3, chosen where the
+// machine has it), by runs (SSE2), or byte by byte. For the tests, which
+// hold each way to the others; false for a way this machine lacks.
+enum class HtmlBlocks { kShuffled, kRuns, kBytes };
+bool CleanHtmlBlocksBy(HtmlBlocks way);

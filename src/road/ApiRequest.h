@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ReplyFollower.h"
+
 // What a request that changes something changes, and how to look whether a
 // request that got no readable reply was done all the same.
 struct ChangeCheck {
@@ -20,6 +22,9 @@ struct ApiRequest {
     std::optional<std::string> body;
     // Set for a request that changes something; unset for a lookup.
     std::optional<ChangeCheck> change = std::nullopt;
+    // A reading of a large reply to start while it comes; none: the reply is
+    // read once it has come.
+    FollowReply follow = nullptr;
 
     std::string url() const { return address + path; }
     std::vector<std::string> arguments() const;

@@ -162,8 +162,11 @@ CurlResult ExecCommand(const ApiRequest& request, int timeoutSeconds) {
     CurlResult result;
     ReadEnd end;
     {
+        // Ended before the reply it reads can be given up below.
+        ReplyFollower follower(request.follow);
         const ChildExit exit(curl.pid());
-        end = ReadReply(pipe.readEnd(), exit, deadline, result.reply);
+        end = ReadReply(pipe.readEnd(), exit, deadline, result.reply, &follower);
+        follower.end(end == ReadEnd::kComplete);
     }
     pipe.closeRead();
     if (end == ReadEnd::kComplete) {

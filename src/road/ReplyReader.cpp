@@ -17,13 +17,14 @@ enum class Drained { kOpen, kClosed, kTooLarge };
 
 // Room for the largest reply, taken once a reply outgrows its first read: the
 // pages are only touched as the reply fills them, and the text is never
-// copied as it grows. A small reply never asks for it.
+// copied as it grows, nor moved (a follower reads it as it comes). A small
+// reply never asks for it.
 void MakeRoom(std::string& reply) {
     if (reply.capacity() < reply.size() + kReadChunk) reply.reserve(kMaxReply + kReadChunk);
 }
 
 // Reads what the pipe holds now.
-Drained ReadAvailable(int fd, std::string& reply) {
+Drained ReadAvailable(int fd, std::string& reply, ReplyFollower* follower) {
     for (;;) {
         const std::size_t used = reply.size();
         if (used > kMaxReply) return Drained::kTooLarge;
@@ -31,7 +32,10 @@ Drained ReadAvailable(int fd, std::string& reply) {
         reply.resize(used + kReadChunk);
         const ssize_t got = read(fd, &reply[used], kReadChunk);
         reply.resize(used + (got > 0 ? static_cast<std::size_t>(got) : 0));
-        if (got > 0) continue;
+        if (got > 0) {
+            if (follower) follower->grew(reply);
+            continue;
+        }
         if (got < 0 && errno == EINTR) continue;
         return got < 0 && errno == EAGAIN ? Drained::kOpen : Drained::kClosed;
     }
@@ -41,7 +45,7 @@ ReadEnd Finished(Drained drained) { return drained == Drained::kTooLarge ? ReadE
 
 }  // namespace
 
-ReadEnd ReadReply(int fd, const ChildExit& curl, Deadline& deadline, std::string& reply) {
+ReadEnd ReadReply(int fd, const ChildExit& curl, Deadline& deadline, std::string& reply, ReplyFollower* follower) {
     pollfd watched[2] = {{fd, POLLIN, 0}, {curl.fd(), POLLIN, 0}};
     const nfds_t count = curl.fd() >= 0 ? 2 : 1;
     for (;;) {
@@ -49,10 +53,10 @@ ReadEnd ReadReply(int fd, const ChildExit& curl, Deadline& deadline, std::string
         const int polled = poll(watched, count, deadline.pollTimeout(count == 2 ? -1 : kExitCheckMs));
         // Known before the pipe is read: whatever curl wrote is in it by then.
         const bool ended = (polled > 0 && watched[1].revents != 0) || (count == 1 && curl.ended());
-        const Drained drained = ReadAvailable(fd, reply);
+        const Drained drained = ReadAvailable(fd, reply, follower);
         if (drained != Drained::kOpen || ended) return Finished(drained);
         if (!deadline.passed()) continue;
         if (!curl.ended()) return ReadEnd::kTimedOut;
-        return Finished(ReadAvailable(fd, reply));
+        return Finished(ReadAvailable(fd, reply, follower));
     }
 }

@@ -64,8 +64,8 @@ std::string Head(int status, std::size_t length, const std::string& extraHeaders
 
 }  // namespace
 
-RawStandIn::RawStandIn(std::vector<Response> responses, std::chrono::milliseconds answerDelay)
-    : responses_(std::move(responses)), answerDelay_(answerDelay) {
+RawStandIn::RawStandIn(std::vector<Response> responses, std::chrono::milliseconds answerDelay, bool holdAfter)
+    : responses_(std::move(responses)), answerDelay_(answerDelay), holdAfter_(holdAfter) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -115,6 +115,10 @@ void RawStandIn::answer(int connection, const Response& response) {
         return;
     }
     SendAll(connection, *response);
+    if (holdAfter_) {
+        held_.push_back(connection);
+        return;
+    }
     shutdown(connection, SHUT_WR);
     close(connection);
 }

@@ -18,9 +18,10 @@ public:
     using Response = std::optional<std::string>;
 
     // Connection n gets responses[n]; the last one repeats. Each answer is
-    // sent answerDelay after its request has been read.
+    // sent answerDelay after its request has been read; with holdAfter, the
+    // connection is then held open, not closed (a daemon stalled part way).
     explicit RawStandIn(std::vector<Response> responses,
-                        std::chrono::milliseconds answerDelay = std::chrono::milliseconds(0));
+                        std::chrono::milliseconds answerDelay = std::chrono::milliseconds(0), bool holdAfter = false);
     ~RawStandIn();
     RawStandIn(const RawStandIn&) = delete;
     RawStandIn& operator=(const RawStandIn&) = delete;
@@ -35,6 +36,7 @@ private:
 
     std::vector<Response> responses_;
     std::chrono::milliseconds answerDelay_;
+    bool holdAfter_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
