@@ -222,7 +222,9 @@ void FollowedFeedbacks::follow(ArrivingText& text) {
 
 FeedbackTally FollowedFeedbacks::tallyOf(const std::string& reply, bool lines) {
     if (!tally_ || size_ != reply.size() || lines != lines_) return ReadFeedbacks(reply, fb_, lines);
-    return Checked(reply, std::move(*tally_), read_);
+    FeedbackTally tally = std::move(*tally_);
+    tally_.reset();
+    return Checked(reply, std::move(tally), read_);
 }
 
 Piece FeedbackLinesPiece(std::shared_ptr<const std::deque<ShownRecord>> records) {

@@ -61,7 +61,7 @@ public:
     FollowedFeedbacks(int fb, bool lines) : fb_(fb), lines_(lines) {}
     void follow(ArrivingText& text);
     // ReadFeedbacks(reply, fb, lines): the tally read as the reply came when
-    // it was of this reply, read now otherwise. Once only.
+    // it was of this reply (taken once), read now otherwise.
     FeedbackTally tallyOf(const std::string& reply, bool lines);
 
 private:
