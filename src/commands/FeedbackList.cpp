@@ -87,23 +87,22 @@ bool ReadAgain(const ShownRecord& record) {
 // A record's lines, made from the places its values stand.
 class LinesOfRecords {
 public:
-    LinesOfRecords(const std::string& reply, const Put& put) : reply_(reply), put_(put) {
-        room_.resize(kTextPart + kTextPart / 4);
-    }
+    LinesOfRecords(const std::string& reply, const Put& put) : reply_(reply), writer_(put) {}
 
     // The four lines of a shown record: its values as they stand, or from a
     // second reading of the record alone, which cannot fail once it was read.
     void add(const ShownRecord& record) {
+        std::string& text = writer_.text();
         if (ReadAgain(record)) {
-            std::string lines;
-            AppendReadAgain(record, lines);
-            write(lines.size(), [&](char* at) { std::memcpy(at, lines.data(), lines.size()); });
-            return;
-        }
-        std::size_t size = 0;
-        for (const auto& [label, member] : kLines)
-            size += label.size() + (record.length[member] == 0 ? kNull.size() : record.length[member]) + 1;
-        write(size, [&](char* at) {
+            AppendReadAgain(record, text);
+        } else {
+            std::size_t size = 0;
+            for (const auto& [label, member] : kLines)
+                size += label.size() + (record.length[member] == 0 ? kNull.size() : record.length[member]) + 1;
+            // One growth for the record, its eight pieces copied in after.
+            const std::size_t from = text.size();
+            text.resize(from + size);
+            char* at = &text[from];
             for (const auto& [label, member] : kLines) {
                 at = Copied(at, label);
                 at = record.length[member] == 0
@@ -112,36 +111,19 @@ public:
                                                                       record.length[member]));
                 *at++ = '\n';
             }
-        });
+        }
+        writer_.partDone();
     }
 
-    void finish() { handOn(); }
+    void finish() { writer_.finish(); }
 
 private:
     const std::string& reply_;
-    const Put& put_;
-    // Whole records only, so no part splits a UTF-8 sequence; handed on once
-    // it holds a part's worth.
-    std::vector<char> room_;
-    std::size_t used_ = 0;
+    PartWriter writer_;
 
     static char* Copied(char* at, std::string_view text) {
         std::memcpy(at, text.data(), text.size());
         return at + text.size();
-    }
-
-    template <class Make>
-    void write(std::size_t size, Make make) {
-        if (used_ + size > room_.size()) handOn();
-        if (size > room_.size()) room_.resize(size);
-        make(room_.data() + used_);
-        used_ += size;
-        if (used_ >= kTextPart) handOn();
-    }
-
-    void handOn() {
-        if (used_ > 0) put_(std::string_view(room_.data(), used_));
-        used_ = 0;
     }
 
     void AppendReadAgain(const ShownRecord& record, std::string& out) const {

@@ -10,8 +10,6 @@ std::string_view Stretch(const std::string& text, ReplySpan span) {
 
 }  // namespace
 
-
-
 void ForEachPrinted(const Pieces& pieces, const std::string& reply, const std::string& text,
                     const std::function<void(std::string_view)>& put) {
     for (const Piece& piece : pieces) switch (piece.of) {

@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ArrivingText.h"
 #include "ReplySpan.h"
 #include "TextParts.h"
+
+class ArrivingText;
 
 // Deeper values are refused: writing one out recurses once per level.
 constexpr int kMaxReplyDepth = 512;

@@ -57,20 +57,26 @@ std::uint64_t ByteMask(const char* at, char c) {
     return mask;
 }
 
-// Cleans 64 bytes at once: whether a byte lies in a tag depends only on the
-// last "<" or ">" before it (or on inTag, before the first), so the bytes in
-// tags are found for the whole block with one subtraction. The run from just
-// after each "<" up to the next "<" or ">" is in a tag; subtracting the run
-// starts from the marks clears each run's end mark and sets the bits before
-// it, and the exclusive or with the marks leaves the runs. Returns whether
-// the block ends in a tag.
-std::uint64_t CleanWide(const char* p, char*& o, std::uint64_t inTag) {
+// The bytes of the 64 at p that are kept, one bit each: whether a byte lies
+// in a tag depends only on the last "<" or ">" before it (or on inTag,
+// before the first), so the bytes in tags are found for the whole block
+// with one subtraction. The run from just after each "<" up to the next "<"
+// or ">" is in a tag; subtracting the run starts from the marks clears each
+// run's end mark and sets the bits before it, and the exclusive or with the
+// marks leaves the runs. inTag becomes whether the block ends in a tag.
+inline std::uint64_t KeptBytes(const char* p, std::uint64_t& inTag) {
     const std::uint64_t opens = ByteMask(p, '<');
     const std::uint64_t marks = opens | ByteMask(p, '>');
     const std::uint64_t starts = (opens << 1) | inTag;
     const std::uint64_t tagged = (marks - starts) ^ marks;
-    const std::uint64_t kept = ~tagged & ~opens;
     if (marks != 0) inTag = (opens >> (63 - __builtin_clzll(marks))) & 1;
+    return ~tagged & ~opens;
+}
+
+// Cleans 64 bytes at once, the kept runs one by one; returns whether the
+// block ends in a tag.
+std::uint64_t CleanWide(const char* p, char*& o, std::uint64_t inTag) {
+    const std::uint64_t kept = KeptBytes(p, inTag);
     if (kept == ~std::uint64_t{0}) {
         std::memmove(o, p, kWide);
         o += kWide;
@@ -118,12 +124,7 @@ struct CompressTable {
 constexpr CompressTable kCompress;
 
 __attribute__((target("ssse3"))) std::uint64_t CleanShuffled(const char* p, char*& o, std::uint64_t inTag) {
-    const std::uint64_t opens = ByteMask(p, '<');
-    const std::uint64_t marks = opens | ByteMask(p, '>');
-    const std::uint64_t starts = (opens << 1) | inTag;
-    const std::uint64_t tagged = (marks - starts) ^ marks;
-    const std::uint64_t kept = ~tagged & ~opens;
-    if (marks != 0) inTag = (opens >> (63 - __builtin_clzll(marks))) & 1;
+    const std::uint64_t kept = KeptBytes(p, inTag);
     // Held apart from o: a store through a char pointer could be o itself.
     char* out = o;
     for (std::size_t k = 0; k < kWide / 8; ++k) {
